@@ -7,8 +7,11 @@
 #include <sstream>
 
 #include "host/element_json.h"
+#include "host/dxf_options_command.h"
 #include "host/element_svg.h"
+#include "host/export_command.h"
 #include "host/host_files.h"
+#include "host/import_command.h"
 #include "host/library_loader.h"
 #include "host/piece_commands.h"
 #include "host/template_command.h"
@@ -76,6 +79,9 @@ int RunCommandLine(int argc, char** argv) {
         {"window", CmdWindow},
         {"run-all", CmdRunAll},
         {"dump", CmdDump},
+        {"import", CmdImport},
+        {"export", CmdExport},
+        {"dxf-options", CmdDxfOptions},
     };
     auto it = commands.find(args[0]);
     if (it == commands.end()) throw UsageError("unknown command " + args[0]);

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
   qt6-base-dev libqt6opengl6-dev qt6-image-formats-plugins
   libgl-dev libglu1-mesa-dev libegl-dev libosmesa6-dev
   libgtest-dev libgmock-dev libbenchmark-dev
