@@ -26,6 +26,7 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kHersheyTolerance = 0.015;  // character heights, as the build uses
 constexpr double kOutlineTolerance = 0.002;
 const char* kRomanJhf = "/usr/share/hershey-fonts/rowmans.jhf";
+const char* kScriptJhf = "/usr/share/hershey-fonts/scripts.jhf";
 const char* kSerifTtf = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
 
 std::string ShippedFont(const std::string& name) {
@@ -93,7 +94,9 @@ TEST(BiarcFit, CubicsWithinTheToleranceOfTheCurve) {
 }
 
 TEST(HersheyCompiler, StrokesKeptWithinTheToleranceAndNinetyFiveGlyphs) {
-    const std::string text = ReadText(kRomanJhf);
+  for (const char* jhf : {kRomanJhf, kScriptJhf}) {
+    SCOPED_TRACE(jhf);
+    const std::string text = ReadText(jhf);
     if (text.empty()) GTEST_SKIP() << "hershey-fonts-data is not installed";
     const auto hershey = fonttools::ParseHershey(text);
     ASSERT_GE(hershey.size(), 95u);
@@ -127,7 +130,8 @@ TEST(HersheyCompiler, StrokesKeptWithinTheToleranceAndNinetyFiveGlyphs) {
         EXPECT_NEAR(glyphs[i].header.advance, (hershey[i].right - hershey[i].left) / height, 1e-6);
     }
     EXPECT_LE(worst, kHersheyTolerance * 1.001);
-    RecordProperty("HersheyRomanLargestDistance", std::to_string(worst));
+    RecordProperty(std::string("LargestDistance_") + jhf, std::to_string(worst));
+  }
 }
 
 // FreeType's own outline of a glyph, flattened finely, one polyline per contour.

@@ -150,8 +150,8 @@ bool ArcThrough(const std::vector<Pt>& pts, std::size_t i, std::size_t j, double
     for (std::size_t k = i; k <= j; ++k) {
         if (std::fabs(Len(pts[k] - centre) - r) > tolerance) return false;
         if (k == j) break;
-        const Pt mid = (pts[k] + pts[k + 1]) * 0.5;
-        if (std::fabs(Len(mid - centre) - r) > tolerance) return false;
+        // The chord comes nearest the centre at the foot of the perpendicular.
+        if (r - SegmentPointDistance(centre, pts[k], pts[k + 1]) > tolerance) return false;
         const double step = std::atan2(Cross(pts[k] - centre, pts[k + 1] - centre), Dot(pts[k] - centre, pts[k + 1] - centre));
         const int s = step > 0 ? 1 : -1;
         if (step == 0 || (sense != 0 && s != sense)) return false;

@@ -28,7 +28,7 @@ Pt PointOnSegment(Pt start, const PathElement& e, double t);
 double DistanceToPath(Pt p, const Path& path);
 
 // Replaces runs of polyline points that lie on a circle by arcs: every
-// vertex and every chord's midpoint within `tolerance` of the circle, at
+// vertex and every point of every chord within `tolerance` of the circle, at
 // least three chords turning the same way by at most 50 degrees each.
 // The other chords stay lines. The result starts with a start element.
 Path FitPolyline(const std::vector<Pt>& points, double tolerance);
