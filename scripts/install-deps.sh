@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth python3 python3-ezdxf hershey-fonts-data
 )
+packages+=(libfreetype-dev fonts-dejavu-core)  # outline fonts compiled into vector fonts
 
 missing=()
 for p in "${packages[@]}"; do
