@@ -25,8 +25,8 @@ std::string SizeProblem(float sizeX, float sizeY, float depth) {
     auto ok = [](float v, bool zeroAllowed) {
         return std::isfinite(v) && (zeroAllowed ? v >= 0 : v > 0) && v <= kReliefMaxSize;
     };
-    if (!ok(sizeX, false) || !ok(sizeY, false)) return "the relief's X and Y sizes must be positive and finite";
-    if (!ok(depth, true)) return "the relief's depth must be finite and not negative";
+    if (!ok(sizeX, false) || !ok(sizeY, false)) return "the relief's X and Y sizes must be positive, finite and at most 1000000 mm";
+    if (!ok(depth, true)) return "the relief's depth must be finite, not negative and at most 1000000 mm";
     return {};
 }
 
