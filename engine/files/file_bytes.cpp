@@ -1,5 +1,6 @@
 #include "engine/files/file_bytes.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -12,7 +13,10 @@ static_assert(std::endian::native == std::endian::little,
               "the host files are little-endian and read by copying bytes");
 
 ByteReader::ByteReader(const std::uint8_t* data, std::size_t size, std::string fileName)
-    : data_(data), size_(size), fileName_(std::move(fileName)) {}
+    : ByteReader(data, size, std::move(fileName), size) {}
+
+ByteReader::ByteReader(const std::uint8_t* data, std::size_t size, std::string fileName, std::uint64_t fileSize)
+    : data_(data), size_(size), fileName_(std::move(fileName)), fileSize_(fileSize < size ? size : fileSize) {}
 
 void ByteReader::FailAt(std::size_t offset, const std::string& what) const {
     throw Error(fileName_ + ": " + what + " (offset " + std::to_string(offset) + ")");
@@ -87,6 +91,31 @@ void ByteWriter::Bytes(const void* data, std::size_t count) {
 
 void ByteWriter::Zeros(std::size_t count) { bytes_.insert(bytes_.end(), count, 0); }
 
-std::vector<std::uint8_t> ReadFileBytes(const std::string& path) { return ReadWholeFile(path); }
+InputFile::InputFile(std::string path) : path_(std::move(path)), stream_(OpenFileStream(path_, FileMode::Read)) {
+    const std::int64_t size = StreamSize(stream_);
+    if (size < 0) {
+        StreamReleaser{}(stream_);
+        throw Error("cannot read \"" + path_ + "\": its size is unknown");
+    }
+    size_ = static_cast<std::uint64_t>(size);
+}
+
+InputFile::~InputFile() { StreamReleaser{}(stream_); }
+
+void InputFile::ReadMore(std::vector<std::uint8_t>& bytes, std::uint64_t count) {
+    count = std::min(count, size_ - read_);
+    const std::size_t at = bytes.size();
+    bytes.resize(at + count);
+    std::size_t done = 0;
+    while (done < count) {
+        const std::int64_t n = StreamRead(stream_, bytes.data() + at + done, static_cast<std::int64_t>(count - done));
+        if (n <= 0) {
+            bytes.resize(at + done);
+            throw Error("cannot read \"" + path_ + "\" (offset " + std::to_string(read_ + done) + ")");
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    read_ += count;
+}
 
 }  // namespace kvd::files

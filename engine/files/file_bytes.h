@@ -9,16 +9,23 @@
 #include <string>
 #include <vector>
 
+#include "kvd/stream.h"
+
 namespace kvd::files {
 
 class ByteReader {
 public:
     // `fileName` only labels the messages; the bytes must outlive the reader.
+    // `fileSize` is the length of the whole file when only its start is in
+    // memory (a header read); counts are checked against it.
     ByteReader(const std::uint8_t* data, std::size_t size, std::string fileName);
+    ByteReader(const std::uint8_t* data, std::size_t size, std::string fileName, std::uint64_t fileSize);
 
     std::size_t Offset() const { return offset_; }
     std::size_t Size() const { return size_; }
-    std::size_t Remaining() const { return size_ - offset_; }
+    std::uint64_t FileSize() const { return fileSize_; }
+    // Bytes of the file after the current offset (in memory or not).
+    std::uint64_t FileRemaining() const { return fileSize_ - offset_; }
     const std::uint8_t* Here() const { return data_ + offset_; }
     const std::string& FileName() const { return fileName_; }
 
@@ -42,6 +49,7 @@ private:
     std::size_t size_;
     std::size_t offset_ = 0;
     std::string fileName_;
+    std::uint64_t fileSize_;
 };
 
 // Appends little-endian values to a byte buffer.
@@ -61,7 +69,28 @@ private:
     std::vector<std::uint8_t> bytes_;
 };
 
-// The whole of a file; throws kvd::Error naming the file when it cannot be read.
-std::vector<std::uint8_t> ReadFileBytes(const std::string& path);
+// A file opened for reading in steps: its start first, so that a file of
+// another kind is refused before the rest of it is read.
+class InputFile {
+public:
+    explicit InputFile(std::string path);  // throws kvd::Error naming the file
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    std::uint64_t Size() const { return size_; }
+    // Appends the next `count` bytes (at most what is left) to `bytes`;
+    // throws kvd::Error naming the file when they cannot be read.
+    void ReadMore(std::vector<std::uint8_t>& bytes, std::uint64_t count);
+
+private:
+    std::string path_;
+    KvdStream* stream_;
+    std::uint64_t size_ = 0;
+    std::uint64_t read_ = 0;
+};
+
+// Header reads take at most this much of a file: every header fits in it.
+inline constexpr std::size_t kHeaderReadLimit = 65536;
 
 }  // namespace kvd::files

@@ -58,12 +58,12 @@ HostDrawingHeader ReadHeader(ByteReader& r, std::size_t& recordSize) {
     } else {
         h.Extents = DrawingBox{};
     }
-    if (headerSize > r.Size()) r.FailAt(headerSizeAt, "header size " + std::to_string(headerSize) + " reaches past the end of the file");
+    if (headerSize > r.FileSize()) r.FailAt(headerSizeAt, "header size " + std::to_string(headerSize) + " reaches past the end of the file");
     r.SeekTo(headerSize);
 
     // 64-bit products: a 32-bit count times a 16-bit size cannot overflow.
     const std::uint64_t needed = std::uint64_t{h.ElementCount} * recordSize;
-    const std::uint64_t left = r.Remaining();
+    const std::uint64_t left = r.FileRemaining();
     if (needed > left) {
         r.FailAt(countAt, std::to_string(h.ElementCount) + " elements need " + std::to_string(needed) +
                               " bytes after the header, the file has " + std::to_string(left));
@@ -140,14 +140,30 @@ HostDrawing DecodeHostDrawing(const std::uint8_t* data, std::size_t size, const 
     return d;
 }
 
+namespace {
+
+// The header, checked against the file's size, from the start of the file.
+HostDrawingHeader HeaderFromStart(InputFile& file, std::vector<std::uint8_t>& bytes, const std::string& path) {
+    file.ReadMore(bytes, kHeaderReadLimit);
+    ByteReader r(bytes.data(), bytes.size(), path, file.Size());
+    std::size_t recordSize = 0;
+    return ReadHeader(r, recordSize);
+}
+
+}  // namespace
+
 HostDrawing ReadHostDrawing(const std::string& path) {
-    const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
+    InputFile file(path);
+    std::vector<std::uint8_t> bytes;
+    HeaderFromStart(file, bytes, path);  // another kind of file is refused before the rest is read
+    file.ReadMore(bytes, file.Size());
     return DecodeHostDrawing(bytes.data(), bytes.size(), path);
 }
 
 HostDrawingHeader ReadHostDrawingHeader(const std::string& path) {
-    const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
-    return DecodeHostDrawingHeader(bytes.data(), bytes.size(), path);
+    InputFile file(path);
+    std::vector<std::uint8_t> bytes;
+    return HeaderFromStart(file, bytes, path);
 }
 
 }  // namespace kvd::files

@@ -53,11 +53,11 @@ ReliefHeader ReadHeader(ByteReader& r) {
     h.SizeY = r.F32();
     h.Depth = r.F32();
     if (std::string p = SizeProblem(h.SizeX, h.SizeY, h.Depth); !p.empty()) r.FailAt(sizesAt, p);
-    if (headerSize > r.Size()) r.FailAt(headerSizeAt, "header size " + std::to_string(headerSize) + " reaches past the end of the file");
+    if (headerSize > r.FileSize()) r.FailAt(headerSizeAt, "header size " + std::to_string(headerSize) + " reaches past the end of the file");
     r.SeekTo(headerSize);
 
     const std::uint64_t needed = std::uint64_t{h.VertexCount} * kVertexBytes + std::uint64_t{h.TriangleCount} * kTriangleBytes;
-    const std::uint64_t left = r.Remaining();
+    const std::uint64_t left = r.FileRemaining();
     if (needed > left) {
         r.FailAt(countsAt, std::to_string(h.VertexCount) + " vertices and " + std::to_string(h.TriangleCount) +
                                " triangles need " + std::to_string(needed) + " bytes after the header, the file has " +
@@ -152,14 +152,29 @@ ReliefSurface DecodeRelief(const std::uint8_t* data, std::size_t size, const std
     return s;
 }
 
+namespace {
+
+// The header, checked against the file's size, from the start of the file.
+ReliefHeader HeaderFromStart(InputFile& file, std::vector<std::uint8_t>& bytes, const std::string& path) {
+    file.ReadMore(bytes, kHeaderReadLimit);
+    ByteReader r(bytes.data(), bytes.size(), path, file.Size());
+    return ReadHeader(r);
+}
+
+}  // namespace
+
 ReliefSurface ReadRelief(const std::string& path) {
-    const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
+    InputFile file(path);
+    std::vector<std::uint8_t> bytes;
+    HeaderFromStart(file, bytes, path);  // another kind of file is refused before the rest is read
+    file.ReadMore(bytes, file.Size());
     return DecodeRelief(bytes.data(), bytes.size(), path);
 }
 
 ReliefHeader ReadReliefHeader(const std::string& path) {
-    const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
-    return DecodeReliefHeader(bytes.data(), bytes.size(), path);
+    InputFile file(path);
+    std::vector<std::uint8_t> bytes;
+    return HeaderFromStart(file, bytes, path);
 }
 
 }  // namespace kvd::files

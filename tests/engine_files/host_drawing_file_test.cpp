@@ -199,6 +199,38 @@ TEST(HostDrawingFile, RefusesDamagedFilesNamingFileAndOffset) {
     }
 }
 
+TEST(HostDrawingFile, FilesLongerThanTheHeaderReadAreMeasuredAndCheckedWhole) {
+    // 3000 segments of a zigzag: about 156 KB, more than the start a header read takes.
+    OwnedElementList l;
+    l.Append(Element(ecStart, 0, 0));
+    for (int i = 1; i <= 3000; ++i) l.Append(Element(ecLine, i * 0.1, (i % 2) * 5.0));
+    ScratchFolder dir;
+    const std::string path = dir.File("long.ZW7");
+    WriteHostDrawing(path, l.Head());
+    auto bytes = engine_files_test::ReadBytes(path);
+    ASSERT_GT(bytes.size(), 65536u * 2);
+
+    const HostDrawingHeader h = ReadHostDrawingHeader(path);
+    EXPECT_EQ(h.ElementCount, 3001u);
+    EXPECT_NEAR(h.Extents.MaxX, 300, 1e-6);
+    EXPECT_NEAR(h.Extents.MaxY, 5, 1e-9);
+    const HostDrawing d = ReadHostDrawing(path);
+    EXPECT_EQ(d.Elements.Count(), 3001u);
+    EXPECT_NEAR(d.Elements.Tail()->X.ToDouble(), 300, 1e-6);
+
+    // Cut short far past the header: both reads see it from the file's size.
+    bytes.resize(bytes.size() - 100);
+    engine_files_test::WriteBytes(path, bytes);
+    for (auto read : {+[](const std::string& p) { ReadHostDrawingHeader(p); }, +[](const std::string& p) { ReadHostDrawing(p); }}) {
+        try {
+            read(path);
+            ADD_FAILURE() << "accepted";
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find("3001 elements need"), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST(HostDrawingFile, MissingFileIsAnErrorNamingIt) {
     ScratchFolder dir;
     try {
