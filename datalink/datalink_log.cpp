@@ -1,6 +1,7 @@
 #include "datalink/datalink_log.h"
 
 #include "base/log.h"
+#include "platform/host_folder.h"
 
 namespace kvd::datalink {
 
@@ -8,7 +9,9 @@ void EnsureLog() {
     static bool opened = false;
     if (opened) return;
     opened = true;
-    InitLog(kModuleDatalink);
+    Log() = LogState{};  // lines waiting for the file are kept; OpenLog writes them
+    OpenLog(platform::JoinHostPath(platform::HostFolder(), kLogFileName),
+            "LOG-FILE " + platform::HostExecutableBaseName());
 }
 
 }  // namespace kvd::datalink

@@ -3,9 +3,10 @@
 
 namespace kvd::datalink {
 
-// Ardatalink has no two-letter module code of its own; a module number past
-// the table of codes names the log file "LOG.TXT" in the host's folder.
-inline constexpr int kModuleDatalink = 14;
+// The log file of this library in the host folder. The family's module
+// numbers name shared files (a number past the table gives "LOG.TXT", which
+// other programs write and trim too), so the library keeps a name of its own.
+inline constexpr const char* kLogFileName = "LOGDATALINK.TXT";
 
 // Opens the log the first time it is called.
 void EnsureLog();

@@ -1,6 +1,7 @@
 #include "datalink/loaded_lists.h"
 
-#include <unordered_set>
+#include <map>
+#include <utility>
 
 #include "base/element_list.h"
 
@@ -8,24 +9,42 @@ namespace kvd::datalink {
 
 namespace {
 
-std::unordered_set<const TTempElement*>& Heads() {
-    static std::unordered_set<const TTempElement*> heads;
-    return heads;
+using SlotKey = std::pair<const TPieceRecord*, int>;
+
+Ptr32<TTempElement>& ListSlot(TPieceRecord& piece, int slot) {
+    switch (slot) {
+        case 0: return piece.List0;
+        case 1: return piece.List1;
+        case 2: return piece.List2;
+        default: return piece.List3;
+    }
+}
+
+// (record, slot) -> the head this library put there.
+std::map<SlotKey, TTempElement*>& Given() {
+    static std::map<SlotKey, TTempElement*> given;
+    return given;
 }
 
 }  // namespace
 
-void AdoptLoadedList(TTempElement* head) {
-    if (head) Heads().insert(head);
+void AdoptLoadedList(const TPieceRecord& piece, int slot, TTempElement* head) {
+    if (head) Given()[{&piece, slot}] = head;
 }
 
-bool ReleaseLoadedList(Ptr32<TTempElement>& slot) {
-    TTempElement* head = slot;
-    if (!head || Heads().erase(head) == 0) return false;
-    DisposeElementList(slot);
+bool ReleaseLoadedList(TPieceRecord& piece, int slot) {
+    auto it = Given().find({&piece, slot});
+    if (it == Given().end()) return false;
+    TTempElement* given = it->second;
+    Given().erase(it);
+    Ptr32<TTempElement>& held = ListSlot(piece, slot);
+    // The host put another list into the slot: ours is the host's to answer
+    // for now (it may have kept it elsewhere), and the host's list is not ours.
+    if (static_cast<TTempElement*>(held) != given) return false;
+    DisposeElementList(held);
     return true;
 }
 
-std::size_t LoadedListCount() { return Heads().size(); }
+std::size_t LoadedListCount() { return Given().size(); }
 
 }  // namespace kvd::datalink

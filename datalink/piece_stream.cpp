@@ -121,27 +121,28 @@ public:
     PieceReader(KvdStream* s, std::int64_t size, TPieceRecord& piece) : s_(s), size_(size), piece_(piece) {}
 
     void Run(bool headerOnly) {
+        StartMarker();
         for (;;) {
-            if (Left() < static_cast<std::int64_t>(kRecordHeaderSize)) {
-                // An empty stream is how a host gives its lists back; anything
-                // else that stops here lacks its end marker.
-                if (size_ > 0) WriteLog("LoadPieceByVar: piece stream ends without end marker (" + std::to_string(Left()) +
-                                        " bytes after the last record)");
-                return;
-            }
-            std::uint8_t h[kRecordHeaderSize];
-            Read(h, sizeof h);
-            const std::uint16_t tag = static_cast<std::uint16_t>(h[0] | (h[1] << 8));
-            const std::uint32_t length = static_cast<std::uint32_t>(h[2]) | (static_cast<std::uint32_t>(h[3]) << 8) |
-                                         (static_cast<std::uint32_t>(h[4]) << 16) | (static_cast<std::uint32_t>(h[5]) << 24);
+            if (Left() == 0)
+                throw Error("LoadPieceByVar: the piece stream ends at byte " + std::to_string(pos_) +
+                            " without its end marker");
+            if (Left() < static_cast<std::int64_t>(kRecordHeaderSize))
+                throw Error("LoadPieceByVar: the piece stream is cut inside a record header at byte " +
+                            std::to_string(pos_));
+            const std::int64_t at = pos_;
+            std::uint16_t tag;
+            std::uint32_t length;
+            Header(tag, length);
             // A payload that runs past the end is not processed. Every byte
-            // after its header belongs to it, so no whole record follows.
+            // after its header belongs to it, so no whole record follows:
+            // reading on from the header would take its bytes for records.
             if (length > Left()) {
-                WriteLog("LoadPieceByVar: record " + std::to_string(tag) + " cut short: " + std::to_string(length) +
-                         " bytes announced, " + std::to_string(Left()) + " left");
+                WriteLog("LoadPieceByVar: record " + std::to_string(tag) + " at byte " + std::to_string(at) +
+                         " cut short: " + std::to_string(length) + " bytes announced, " + std::to_string(Left()) +
+                         " left");
                 return;
             }
-            if (!Record(tag, length)) return;
+            Record(tag, length);
             if (tag == kTagEnd) return;
             if (tag == kTagHeader && headerOnly) return;
         }
@@ -149,6 +150,28 @@ public:
 
 private:
     std::int64_t Left() const { return size_ - pos_; }
+
+    void Header(std::uint16_t& tag, std::uint32_t& length) {
+        std::uint8_t h[kRecordHeaderSize];
+        Read(h, sizeof h);
+        tag = static_cast<std::uint16_t>(h[0] | (h[1] << 8));
+        length = static_cast<std::uint32_t>(h[2]) | (static_cast<std::uint32_t>(h[3]) << 8) |
+                 (static_cast<std::uint32_t>(h[4]) << 16) | (static_cast<std::uint32_t>(h[5]) << 24);
+    }
+
+    // A piece stream opens with the start marker; anything else is some
+    // other file, and reading it as records would fill the piece with noise.
+    void StartMarker() {
+        const std::string refused = "LoadPieceByVar: not a piece stream: it does not begin with the start marker";
+        if (Left() < static_cast<std::int64_t>(kRecordHeaderSize + 2)) throw Error(refused);
+        std::uint16_t tag;
+        std::uint32_t length;
+        Header(tag, length);
+        if (tag != kTagStart || length < 2 || length > Left()) throw Error(refused);
+        std::uint8_t marker[2];
+        ReadInto(marker, sizeof marker, tag, length);
+        if ((marker[0] | (marker[1] << 8)) != kStartMarker) throw Error(refused);
+    }
 
     void Read(void* buffer, std::size_t n) {
         ReadExact(s_, buffer, static_cast<std::int64_t>(n));
@@ -170,40 +193,40 @@ private:
         return n;
     }
 
-    // Handles one record whose payload lies within the stream. Returns false
-    // when the read ends here.
-    bool Record(std::uint16_t tag, std::uint32_t length) {
+    // Handles one record whose payload lies within the stream.
+    void Record(std::uint16_t tag, std::uint32_t length) {
         auto* bytes = reinterpret_cast<std::uint8_t*>(&piece_);
         if (const FieldSlot* f = FieldFor(tag)) {
             ReadInto(bytes + f->offset, f->width, tag, length);
-            return true;
+            return;
         }
         switch (tag) {
             case kTagStart:
             case kTagEnd: {
                 std::uint8_t marker[2];
                 ReadInto(marker, sizeof marker, tag, length);
-                return true;
+                return;
             }
             case kTagReserved: {
                 std::uint8_t reserved[kReservedSize];
                 ReadInto(reserved, sizeof reserved, tag, length);
-                return true;
+                return;
             }
             case kTagName:
                 Name(length);
-                return true;
+                return;
             case kTagTexture:
                 Texture(length);
-                return true;
+                return;
             case kTagList0:
             case kTagList0 + 1:
             case kTagList0 + 2:
             case kTagList3:
-                return List(tag - kTagList0, length);
+                List(tag - kTagList0, length);
+                return;
             default:
                 Skip(length, "LoadPieceByVar extra :" + std::to_string(tag) + " " + std::to_string(length));
-                return true;
+                return;
         }
     }
 
@@ -234,30 +257,30 @@ private:
         }
     }
 
-    bool List(int index, std::uint32_t length) {
+    void List(int index, std::uint32_t length) {
         if (length < 2) {
             Skip(length, "LoadPieceByVar: list record " + std::to_string(kTagList0 + index) + " without a count");
-            return true;
+            return;
         }
         std::uint8_t c[2];
         Read(c, 2);
         const std::size_t count = static_cast<std::size_t>(c[0] | (c[1] << 8));
         Skip(length - 2, "LoadPieceByVar: record " + std::to_string(kTagList0 + index) + " longer than its field: " +
                              std::to_string(length) + " bytes, 2 used");
+        // The elements lie outside the record's length: a run cut short is a
+        // damaged stream, not a record to skip, and the caller must know.
         const std::int64_t need = static_cast<std::int64_t>(count * kCompactElementSize);
-        if (need > Left()) {
-            WriteLog("LoadPieceByVar: list " + std::to_string(index) + " cut short: " + std::to_string(count) +
-                     " elements announced, " + std::to_string(Left()) + " bytes left");
-            return false;
-        }
-        Ptr32<TTempElement>& slot = ListSlot(piece_, index);
-        ReleaseLoadedList(slot);  // a list read earlier under the same tag
-        slot = nullptr;
-        ReadElements(slot, count);
-        return true;
+        if (need > Left())
+            throw Error("LoadPieceByVar: List" + std::to_string(index) + " is cut short at byte " + std::to_string(pos_) +
+                        ": " + std::to_string(count) + " elements (" + std::to_string(need) + " bytes) announced, " +
+                        std::to_string(Left()) + " bytes left");
+        ReleaseLoadedList(piece_, index);  // a list read earlier under the same tag
+        ListSlot(piece_, index) = nullptr;
+        ReadElements(index, count);
     }
 
-    void ReadElements(Ptr32<TTempElement>& slot, std::size_t count) {
+    void ReadElements(int index, std::size_t count) {
+        Ptr32<TTempElement>& slot = ListSlot(piece_, index);
         constexpr std::size_t kChunk = 2048;
         TTempElement work;
         std::memset(static_cast<void*>(&work), 0, sizeof work);
@@ -265,7 +288,7 @@ private:
         TTempElement* tail = nullptr;
         auto handOver = [&] {
             slot = head;
-            AdoptLoadedList(head);
+            AdoptLoadedList(piece_, index, head);
         };
         try {
             chunk_.resize(std::min(count, kChunk) * kCompactElementSize);
@@ -366,12 +389,14 @@ void LoadPiece(KvdStream* stream, TPieceRecord& piece, bool headerOnly) {
     const std::int64_t size = StreamSize(stream);
     if (size < 0) throw Error("LoadPieceByVar: the size of the stream is unknown");
 
-    for (int i = 0; i < 4; ++i) ReleaseLoadedList(ListSlot(piece, i));
+    for (int i = 0; i < 4; ++i) ReleaseLoadedList(piece, i);
     // The display-object link survives the clear: it is where the texture goes.
     const Ptr32<KvdDisplayObject> display = piece.DisplayObject;
     std::memset(static_cast<void*>(&piece), 0, sizeof piece);
     piece.DisplayObject = display;
 
+    // An empty stream is how a host gives its lists back.
+    if (size == 0) return;
     PieceReader(stream, size, piece).Run(headerOnly);
 }
 

@@ -61,11 +61,14 @@ void WritePiece(KvdStream* stream, const PreparedPiece& prepared);
 inline void SavePiece(KvdStream* stream, const TPieceRecord& piece) { WritePiece(stream, PreparePiece(piece)); }
 
 // Reads a piece stream from the start of the stream into the record. The
-// lists this library put into the record earlier are freed, the record is
+// lists this library put into this record earlier are freed, the record is
 // cleared except for its display-object link, and the records of the stream
-// are read in order (unknown ones skipped, one cut short by the end of the
-// stream ends the read). With headerOnly the read ends after PieceHeader.
-// Throws kvd::Error when the stream fails.
+// are read in order (unknown ones skipped). With headerOnly the read ends
+// after PieceHeader. An empty stream only frees the lists.
+// Throws kvd::Error when the stream fails, does not begin with the start
+// marker, ends inside a record header, cuts a list's elements short or ends
+// without its end marker; what was read before stays in the record. A record
+// whose payload runs past the end is not processed and ends the read quietly.
 void LoadPiece(KvdStream* stream, TPieceRecord& piece, bool headerOnly);
 
 }  // namespace kvd::datalink

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/contour_extents.h"
+#include "base/element_list.h"
+#include "templates/measurements.h"
+
 namespace kvdhost {
 
 using kvd::TTempElement;
@@ -91,6 +95,23 @@ double ContourArea(const ContourPath& c) {
         a += p.x() * q.y() - q.x() * p.y();
     }
     return std::fabs(a) / 2;
+}
+
+ExactMeasures MeasureExactly(const std::vector<TTempElement>& elements) {
+    ExactMeasures m;
+    // The measures walk a linked list, as the dialog keeps it.
+    TTempElement* head = nullptr;
+    TTempElement* tail = nullptr;
+    for (const TTempElement& e : elements) kvd::AppendElement(head, tail, e);
+    kvd::TRealPoint3 mn = kvd::RealPoint3(1e30L, 1e30L, 1e30L), mx = kvd::RealPoint3(-1e30L, -1e30L, -1e30L);
+    kvd::ContourListExtents(head, mn, mx);
+    if (mx.X.ToLongDouble() >= mn.X.ToLongDouble()) {
+        m.box.Add(mn.X.ToDouble(), mn.Y.ToDouble());
+        m.box.Add(mx.X.ToDouble(), mx.Y.ToDouble());
+    }
+    m.area = kvd::FirstContourArea(head);
+    kvd::DisposeElementList(head);
+    return m;
 }
 
 }  // namespace kvdhost

@@ -30,10 +30,19 @@ bool IsDrawnElement(const kvd::TTempElement& e);
 // The contours of a list; arcs are sampled finely enough for a view.
 std::vector<ContourPath> ContourPaths(const std::vector<kvd::TTempElement>& elements);
 
-// The box of every drawn point, arcs sampled.
+// The box of every drawn point, arcs sampled (for views).
 Extent DrawingExtent(const std::vector<kvd::TTempElement>& elements);
 
 // Area enclosed by a contour (shoelace over its sampled points, absolute).
 double ContourArea(const ContourPath& c);
+
+// The numbers the templates dialog shows for a drawing, by its own
+// arithmetic: the box of every contour with arcs to their extreme points,
+// and the area of the first contour with exact circular segments.
+struct ExactMeasures {
+    Extent box;             // empty when the list has no contour
+    long double area = 0;   // of the contour that begins the list
+};
+ExactMeasures MeasureExactly(const std::vector<kvd::TTempElement>& elements);
 
 }  // namespace kvdhost

@@ -6,23 +6,13 @@
 #include <limits>
 #include <vector>
 
+#include "host/drawing_geometry.h"
+
 namespace kvdhost {
 
 using kvd::TTempElement;
 
 namespace {
-
-struct Box {
-    double minX = std::numeric_limits<double>::max(), minY = minX;
-    double maxX = -std::numeric_limits<double>::max(), maxY = maxX;
-    void Add(double x, double y) {
-        minX = std::min(minX, x);
-        maxX = std::max(maxX, x);
-        minY = std::min(minY, y);
-        maxY = std::max(maxY, y);
-    }
-    bool Empty() const { return minX > maxX; }
-};
 
 std::string F(double v) {
     char buf[32];
@@ -44,43 +34,36 @@ bool Geometric(const TTempElement* e) { return !kvd::IsNonGeometricKind(e->Kind)
 }  // namespace
 
 std::string ElementListToSvg(const std::vector<TTempElement>& elements, const std::uint32_t* palette) {
-    Box box;
-    for (std::size_t i = 0; i < elements.size(); ++i) {
-        const TTempElement* e = &elements[i];
-        const TTempElement* prev = i ? &elements[i - 1] : nullptr;
-        if (!Geometric(e)) continue;
-        double x = e->X.ToDouble(), y = e->Y.ToDouble();
-        box.Add(x, y);
-        unsigned code = kvd::KindCode(e->Kind);
-        if (kvd::IsArcCode(code) && prev && Geometric(prev)) {
-            // The arc's full circle bounds it; a loose box is fine for a view.
-            double x0 = prev->X.ToDouble(), y0 = prev->Y.ToDouble();
-            double b = std::fabs(e->Bulge.ToDouble());
-            double c = std::hypot(x - x0, y - y0);
-            if (b > 0 && c > 0) {
-                double r = c * (1 + b * b) / (4 * b);
-                double mx = (x0 + x) / 2, my = (y0 + y) / 2;
-                box.Add(mx - r, my - r);
-                box.Add(mx + r, my + r);
-            }
-        }
-    }
+    // The exact box (arcs to their extreme points) with a small margin; one
+    // unit is one millimetre, and width and height say so, so that other
+    // programs show the drawing to scale.
+    Extent box = MeasureExactly(elements).box;
+    for (const TTempElement& e : elements)
+        if (Geometric(&e)) box.Add(e.X.ToDouble(), e.Y.ToDouble());
     if (box.Empty()) box.Add(0, 0);
-    double w = std::max(box.maxX - box.minX, 1.0), h = std::max(box.maxY - box.minY, 1.0);
-    double margin = 0.05 * std::max(w, h);
-    double stroke = std::max(w, h) / 400;
+    const double w = box.maxX - box.minX, h = box.maxY - box.minY;
+    const double size = std::max({w, h, 1.0});
+    const double margin = std::max(0.02 * size, 1.0);
+    const double stroke = size / 400;
+    const double cross = std::max(size / 100, 2 * stroke);  // half the arm of a lone point's cross
+    const double vx = box.minX - margin, vy = box.minY - margin, vw = w + 2 * margin, vh = h + 2 * margin;
 
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" + F(box.minX - margin) + " " +
-           F(box.minY - margin) + " " + F(w + 2 * margin) + " " + F(h + 2 * margin) + "\" width=\"800\" height=\"" +
-           F(800 * (h + 2 * margin) / (w + 2 * margin)) + "\">\n";
-    out += "<rect x=\"" + F(box.minX - margin) + "\" y=\"" + F(box.minY - margin) + "\" width=\"" +
-           F(w + 2 * margin) + "\" height=\"" + F(h + 2 * margin) + "\" fill=\"white\"/>\n";
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" + F(vx) + " " + F(vy) + " " + F(vw) + " " + F(vh) +
+           "\" width=\"" + F(vw) + "mm\" height=\"" + F(vh) + "mm\">\n";
+    out += "<rect x=\"" + F(vx) + "\" y=\"" + F(vy) + "\" width=\"" + F(vw) + "\" height=\"" + F(vh) +
+           "\" fill=\"white\"/>\n";
 
     std::string path;
     std::uint32_t colour = 0;
+    bool moved = false;  // the path has a segment after its start point
+    double sx = 0, sy = 0;
     auto flush = [&]() {
         if (path.empty()) return;
+        // A contour that is only its start point (a tap hole, a drawn point) is a small cross.
+        if (!moved)
+            path = "M" + F(sx - cross) + " " + F(sy) + " H" + F(sx + cross) + " M" + F(sx) + " " + F(sy - cross) + " V" +
+                   F(sy + cross);
         out += "<path fill=\"none\" stroke=\"" + Colour(colour) + "\" stroke-width=\"" + F(stroke) + "\" d=\"" + path +
                "\"/>\n";
         path.clear();
@@ -96,7 +79,11 @@ std::string ElementListToSvg(const std::vector<TTempElement>& elements, const st
             std::uint32_t rgb = e->ColorR | (std::uint32_t{e->ColorG} << 8) | (std::uint32_t{e->ColorB} << 16);
             colour = palette ? palette[e->ColorIndex()] : rgb;
             path = "M" + F(x) + " " + F(y);
+            moved = false;
+            sx = x;
+            sy = y;
         } else if (kvd::IsArcCode(code)) {
+            moved = true;
             double b = std::fabs(e->Bulge.ToDouble());
             double c = std::hypot(x - px, y - py);
             if (path.empty()) path = "M" + F(px) + " " + F(py);
@@ -111,6 +98,7 @@ std::string ElementListToSvg(const std::vector<TTempElement>& elements, const st
                         F(x) + " " + F(y);
             }
         } else {
+            moved = true;
             if (path.empty()) path = "M" + F(px) + " " + F(py);
             path += " L" + F(x) + " " + F(y);
         }

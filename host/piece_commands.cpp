@@ -1,9 +1,13 @@
 #include "host/piece_commands.h"
 
+#include <QList>
 #include <QString>
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
+
+#include "base/cp1252.h"
 
 #include "host/element_json.h"
 #include "host/host_stream.h"
@@ -43,9 +47,7 @@ std::string JsonString(const std::string& s) {
 
 std::string PieceNameOf(const TPieceRecord& r) {
     std::size_t n = std::min<std::size_t>(r.PieceName[0], sizeof r.PieceName - 1);
-    // Names are Windows-1252; Latin-1 covers every letter a name uses here.
-    return QString::fromLatin1(reinterpret_cast<const char*>(r.PieceName + 1), static_cast<qsizetype>(n))
-        .toStdString();
+    return kvd::Cp1252ToUtf8(std::string_view(reinterpret_cast<const char*>(r.PieceName + 1), n));
 }
 
 // Builds a linked list below 4 GiB from element copies (the host's own memory).
@@ -66,23 +68,51 @@ TTempElement* LinkLowList(const std::vector<TTempElement>& elements) {
 
 }  // namespace
 
+std::string PieceNameToCp1252(const std::string& utf8) {
+    QString name = QString::fromUtf8(utf8.c_str());
+    std::string out;
+    for (char32_t cp : name.toUcs4()) {
+        std::string one;
+        kvd::AppendUtf8(one, cp);
+        bool lossy = false;
+        std::string byte = kvd::Utf8ToCp1252(one, '?', &lossy);
+        if (lossy) {
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
+            throw HostError("the piece name cannot hold \"" + one + "\" (" + code +
+                            "): piece names are Windows-1252 text");
+        }
+        out += byte;
+    }
+    if (out.size() > 75) throw HostError("a piece name holds at most 75 characters, not " + std::to_string(out.size()));
+    return out;
+}
+
 LoadedPiece LoadPieceFile(const std::string& path) {
     Library lib("Ardatalink");
     auto load = lib.Get<LoadPieceByVarFn>("LoadPieceByVar");
     auto* record = LowNew<TPieceRecord>();
     KvdStream* none = nullptr;
     std::u16string name = Utf16(path);
-    load(name.c_str(), &none, &record, false);
+    std::exception_ptr failure;
+    try {
+        load(name.c_str(), &none, &record, false);
+    } catch (...) {
+        failure = std::current_exception();  // what was read stays the library's: give it back first
+    }
     LoadedPiece out;
-    out.record = *record;
-    kvd::Ptr32<TTempElement>* heads[4] = {&record->List0, &record->List1, &record->List2, &record->List3};
-    for (int i = 0; i < 4; ++i) out.lists[i] = ElementsOf(*heads[i]);
-    out.record.List0 = out.record.List1 = out.record.List2 = out.record.List3 = nullptr;
-    out.record.DisplayObject = nullptr;
+    if (!failure) {
+        out.record = *record;
+        kvd::Ptr32<TTempElement>* heads[4] = {&record->List0, &record->List1, &record->List2, &record->List3};
+        for (int i = 0; i < 4; ++i) out.lists[i] = ElementsOf(*heads[i]);
+        out.record.List0 = out.record.List1 = out.record.List2 = out.record.List3 = nullptr;
+        out.record.DisplayObject = nullptr;
+    }
     // Give the library's lists back: loading an empty stream into the same record frees them.
     HostMemoryStream empty;
     KvdStream* s = empty.stream();
     load(nullptr, &s, &record, false);
+    if (failure) std::rethrow_exception(failure);
     return out;
 }
 
@@ -90,10 +120,9 @@ void SavePieceFile(const std::string& path, const std::string& name, const std::
     Library lib("Ardatalink");
     auto save = lib.Get<SavePieceByVarFn>("SavePieceByVar");
     auto* record = LowNew<TPieceRecord>();
-    QByteArray latin = QString::fromUtf8(name.c_str()).toLatin1();
-    if (latin.size() > 75) throw HostError("a piece name holds at most 75 characters");
-    record->PieceName[0] = static_cast<std::uint8_t>(latin.size());
-    std::memcpy(record->PieceName + 1, latin.constData(), static_cast<std::size_t>(latin.size()));
+    const std::string stored = PieceNameToCp1252(name);
+    record->PieceName[0] = static_cast<std::uint8_t>(stored.size());
+    std::memcpy(record->PieceName + 1, stored.data(), stored.size());
     record->List0 = LinkLowList(lists[0]);
     record->List1 = LinkLowList(lists[1]);
     record->List2 = LinkLowList(lists[2]);
@@ -128,35 +157,65 @@ std::string PieceToJson(const LoadedPiece& p) {
     return out + "\n}\n";
 }
 
+namespace {
+
+// A file operand: anything that starts with "-" is an option kvdhost does not know.
+const std::string& Operand(const std::string& a) {
+    if (!a.empty() && a[0] == '-') throw UsageError("unknown option " + a);
+    return a;
+}
+
+}  // namespace
+
 int CmdPiece(const Args& a) {
     if (a.empty()) throw UsageError("piece takes dump or save");
     if (a[0] == "dump") {
-        if (a.size() != 2 && !(a.size() == 4 && a[2] == "--json")) throw UsageError("piece dump FILE [--json OUT]");
-        LoadedPiece p = LoadPieceFile(a[1]);
+        if (a.size() != 2 && !(a.size() == 4 && a[2] == "--json")) {
+            for (std::size_t i = 2; i < a.size(); ++i)
+                if (a[i] != "--json") Operand(a[i]);
+            throw UsageError("piece dump FILE [--json OUT]");
+        }
+        const std::string& file = Operand(a[1]);
+        OutputFiles outputs;
+        if (a.size() == 4) outputs.Add(a[3]);
+        LoadedPiece p;
+        try {
+            p = LoadPieceFile(file);
+        } catch (const std::exception& e) {
+            throw HostError(file + ": " + e.what());
+        }
         std::printf("PieceName: %s\n", PieceNameOf(p.record).c_str());
         for (int i = 0; i < 4; ++i) {
             std::printf("List%d: %zu elements\n", i, p.lists[i].size());
             PrintElementTable(p.lists[i], stdout);
         }
-        if (a.size() == 4) WriteTextFileAtomically(a[3], PieceToJson(p));
+        if (a.size() == 4) {
+            outputs.Stage(a[3], PieceToJson(p));
+            outputs.Commit();
+        }
         return 0;
     }
     if (a[0] == "save") {
         if (a.size() < 2) throw UsageError("piece save OUT [--name TEXT] [--list0 IN] ... [--list3 IN]");
+        const std::string& out = Operand(a[1]);
         std::string name;
-        std::vector<TTempElement> lists[4];
+        std::string inputs[4];
         for (std::size_t i = 2; i < a.size(); i += 2) {
-            if (i + 1 >= a.size()) throw UsageError(a[i] + " needs a value");
-            if (a[i] == "--name") {
-                name = a[i + 1];
-            } else if (a[i].size() == 7 && a[i].rfind("--list", 0) == 0 && a[i][6] >= '0' && a[i][6] <= '3') {
-                lists[a[i][6] - '0'] = ReadDrawingFile(a[i + 1]);
-            } else {
+            if (a[i] != "--name" && !(a[i].size() == 7 && a[i].rfind("--list", 0) == 0 && a[i][6] >= '0' && a[i][6] <= '3'))
                 throw UsageError("unknown option " + a[i]);
-            }
+            if (i + 1 >= a.size()) throw UsageError(a[i] + " needs a value");
+            if (a[i] == "--name") name = a[i + 1];
+            else inputs[a[i][6] - '0'] = a[i + 1];
         }
-        SavePieceFile(a[1], name, lists);
-        std::printf("%s: piece \"%s\" with %zu, %zu, %zu, %zu elements\n", a[1].c_str(), name.c_str(), lists[0].size(),
+        // Everything that can fail comes before the output is touched; the
+        // library then replaces it only with a whole piece.
+        CheckWritable(out);
+        PieceNameToCp1252(name);
+        std::vector<TTempElement> lists[4];
+        for (int i = 0; i < 4; ++i)
+            if (!inputs[i].empty()) lists[i] = ReadDrawingFile(inputs[i]);
+        SavePieceFile(out, name, lists);
+        std::printf("%s: piece \"%s\" with %zu, %zu, %zu, %zu elements\n", out.c_str(), name.c_str(), lists[0].size(),
                     lists[1].size(), lists[2].size(), lists[3].size());
         return 0;
     }

@@ -26,6 +26,10 @@ void SavePieceFile(const std::string& path, const std::string& name,
 // The JSON form of a piece: PieceName, the other fields in hexadecimal, List0 .. List3.
 std::string PieceToJson(const LoadedPiece& piece);
 
+// A piece name (UTF-8) as the record stores it: Windows-1252, at most 75
+// characters. Throws HostError naming a character that Windows-1252 cannot hold.
+std::string PieceNameToCp1252(const std::string& utf8);
+
 // UTF-16 file names for the exports.
 std::u16string Utf16(const std::string& utf8);
 

@@ -8,16 +8,34 @@
 #include <cstdlib>
 #include <string>
 
+#include "host/errors.h"
+
 namespace kvdhost {
+
+namespace {
+bool Set(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+}  // namespace
+
+bool HasDisplay() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("QT_QPA_PLATFORM"); }
+
+void RequireDisplay() {
+    if (!HasDisplay()) throw HostError("no display (set DISPLAY or use the headless commands)");
+}
 
 void EnsureQtApplication(bool interactive) {
     if (QCoreApplication::instance()) return;
-    const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    const bool display = Set("DISPLAY") || Set("WAYLAND_DISPLAY");
     if (!interactive || !display) {
-        if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        if (!Set("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         ::setenv("KVD_UI_NONINTERACTIVE", "1", 1);
     }
-    if (!std::getenv("XDG_RUNTIME_DIR")) {
+    // Nobody watches a headless run: the dialogs' timers go by the script's
+    // "advance" instead of the wall clock, so a batch never waits for them.
+    if (!interactive) ::setenv("KVD_UI_MANUAL_CLOCK", "1", 1);
+    if (!Set("XDG_RUNTIME_DIR")) {
         // Qt wants a private runtime folder; make the usual one rather than warn on every run.
         std::string dir = "/tmp/runtime-" + std::to_string(::getuid());
         ::mkdir(dir.c_str(), 0700);

@@ -38,7 +38,8 @@ int CmdRunAll(const std::vector<std::string>& a) {
     std::string out = "out";
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (a[i] == "--out" && i + 1 < a.size()) out = a[++i];
-        else throw UsageError("run-all takes [--out DIR]");
+        else if (a[i] == "--out") throw UsageError("--out needs a value");
+        else throw UsageError((a[i].rfind("-", 0) == 0 ? "unknown option " : "run-all takes [--out DIR], not ") + a[i]);
     }
     fs::create_directories(out);
     const std::string hostDir = ResolveHostDir(out + "/host");
@@ -62,13 +63,15 @@ int CmdRunAll(const std::vector<std::string>& a) {
             continue;
         }
         ++made;
-        Extent box = DrawingExtent(res.elements);
-        double area = ContourArea(contours.front());
+        // The dialog's own numbers: extremes of arcs and exact segment areas.
+        const ExactMeasures measures = MeasureExactly(res.elements);
+        const Extent& box = measures.box;
+        const double area = static_cast<double>(measures.area);
         WriteTextFileAtomically(out + "/" + Slug(tab) + ".json", ElementListToJson(res.elements));
         WriteTextFileAtomically(out + "/" + Slug(tab) + ".svg", ElementListToSvg(res.elements, DxfPalette().data()));
         char extent[64];
-        std::snprintf(extent, sizeof extent, "%.1f x %.1f", box.maxX - box.minX, box.maxY - box.minY);
-        std::printf("%-18s %9zu %9zu %24s %14.1f\n", tab.c_str(), res.elements.size(), contours.size(), extent, area);
+        std::snprintf(extent, sizeof extent, "%.2f x %.2f", box.maxX - box.minX, box.maxY - box.minY);
+        std::printf("%-18s %9zu %9zu %24s %14.2f\n", tab.c_str(), res.elements.size(), contours.size(), extent, area);
         // Side by side in the piece, 100 mm apart.
         double dx = nextX - box.minX;
         for (kvd::TTempElement e : res.elements) {

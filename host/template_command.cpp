@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "host/control_listing.h"
+#include "host/edit_text_check.h"
 #include "host/element_json.h"
 #include "host/element_svg.h"
 #include "host/errors.h"
@@ -41,13 +43,14 @@ using Template7Fn = void (*)(kvd::TTempElement** result, KvdStream** settings, s
 using DisposeTemplateFn = void (*)();
 
 // The script kvdhost plays: the page, the values, the caller's own actions,
-// a moment for the preview, its picture, and OK.
+// a moment for the preview, its picture, and OK. For a listing of the
+// controls: the page, a moment in which kvdhost reads it, and Cancel.
 QByteArray BuildScript(const TemplateRequest& r) {
     std::string s;
     if (!r.tab.empty()) s += "tab PageControl1 " + r.tab + "\n";
+    if (r.listControls) return QByteArray::fromStdString(s + "advance 0\nclose cancel\n");
     for (const std::string& kv : r.sets) {
         auto eq = kv.find('=');
-        if (eq == std::string::npos || eq == 0) throw UsageError("--set takes CONTROL=TEXT, not " + kv);
         s += "set " + kv.substr(0, eq) + " " + kv.substr(eq + 1) + "\n";
     }
     if (!r.scriptFile.empty()) s += ReadTextFile(r.scriptFile) + "\n";
@@ -59,9 +62,21 @@ QByteArray BuildScript(const TemplateRequest& r) {
     return QByteArray::fromStdString(s);
 }
 
+// Every --set is CONTROL=TEXT, and a numeric edit gets a number: the dialog
+// would keep its old value for anything else without a word.
+void CheckSets(const std::vector<std::string>& sets) {
+    for (const std::string& kv : sets) {
+        auto eq = kv.find('=');
+        if (eq == std::string::npos || eq == 0) throw UsageError("--set takes CONTROL=TEXT, not " + kv);
+        if (auto why = RefusedEditText(kv.substr(0, eq), kv.substr(eq + 1))) throw HostError("--set " + kv + ": " + *why);
+    }
+}
+
 }  // namespace
 
 TemplateResult RunTemplate(const TemplateRequest& r) {
+    if (r.interactive) RequireDisplay();
+    CheckSets(r.sets);
     const std::string hostDir = ResolveHostDir(r.hostDir);
     ::setenv("KVD_HOST_DIR", hostDir.c_str(), 1);
     HostConfig config = DefaultHostConfig(hostDir);
@@ -80,6 +95,15 @@ TemplateResult RunTemplate(const TemplateRequest& r) {
     HostMemoryStream stream(HostSettingsStream(config));
     KvdStream* s = stream.stream();
     kvd::TTempElement* result = nullptr;
+    std::unique_ptr<ControlLister> lister;
+    if (r.listControls) {
+        // The page is ready once the script's "tab" line has been played.
+        const int after = r.tab.empty() ? 0 : 1;
+        lister = std::make_unique<ControlLister>("PageControl1", [after] {
+            kvd::uiproc::SharedState* st = kvd::uiproc::State();
+            return st && st->nextLine >= after;
+        });
+    }
     template7(&result, &s, r.window, r.message);
 
     kvd::uiproc::SharedState* state = kvd::uiproc::State();
@@ -91,12 +115,16 @@ TemplateResult RunTemplate(const TemplateRequest& r) {
     out.confirmed = result != nullptr;
     out.elements = ElementsOf(result);
     dispose();
+    if (lister) {
+        if (!lister->Done()) throw HostError("the controls of the page could not be read");
+        out.controls = lister->Listing();
+    }
     return out;
 }
 
 int CmdTemplate(const Args& a) {
     TemplateRequest r;
-    std::string json, svg;
+    std::string json, svg, png;
     for (std::size_t i = 0; i < a.size(); ++i) {
         const std::string& o = a[i];
         auto value = [&]() -> const std::string& {
@@ -108,27 +136,52 @@ int CmdTemplate(const Args& a) {
         else if (o == "--script") r.scriptFile = value();
         else if (o == "--json") json = value();
         else if (o == "--svg") svg = value();
-        else if (o == "--png") r.previewPng = value();
+        else if (o == "--png") png = value();
         else if (o == "--host-dir") r.hostDir = value();
         else if (o == "--settings") r.settingsFile = value();
         else if (o == "--language") r.language = value();
         else if (o == "--no-ok") r.confirm = false;
         else if (o == "--interactive") r.interactive = true, r.confirm = false;
+        else if (o == "--list-controls") r.listControls = true;
         else throw UsageError("unknown option " + o);
     }
-    // The preview picture is written by the dialog: keep it only for a confirmed run.
-    std::string png = r.previewPng;
-    if (!png.empty()) r.previewPng = png + ".part.png";
+    if (r.listControls && (!r.sets.empty() || !r.scriptFile.empty() || !json.empty() || !svg.empty() || !png.empty() ||
+                           r.interactive || !r.confirm))
+        throw UsageError("--list-controls takes only --tab, --host-dir, --settings and --language");
+    // The preview picture is taken by the script just before OK; a person's
+    // run has no such moment.
+    if (r.interactive && !png.empty()) throw UsageError("--png cannot be used with --interactive");
+    if (r.interactive) RequireDisplay();
+    CheckSets(r.sets);
+
+    // Every output is checked before the dialog runs, written to a temporary
+    // file, and put in place only when everything succeeded.
+    OutputFiles outputs;
+    outputs.Add(json);
+    outputs.Add(svg);
+    outputs.Add(png);
+    r.previewPng = outputs.TempFor(png);
+
+    if (r.listControls) {
+        // The dialog keeps its settings file when it closes, even on Cancel;
+        // a listing puts it back as it was.
+        const std::string settings = ResolveHostDir(r.hostDir) + "/KvdTemplates.DEF";
+        const bool existed = fs::exists(settings);
+        const std::string before = existed ? ReadTextFile(settings) : std::string();
+        TemplateResult res = RunTemplate(r);
+        if (existed) WriteTextFileAtomically(settings, before);
+        else fs::remove(settings);
+        std::fputs(res.controls.c_str(), stdout);
+        return 0;
+    }
     TemplateResult res = RunTemplate(r);
     if (!res.confirmed) {
-        if (!png.empty()) std::remove(r.previewPng.c_str());
         std::fprintf(stderr, "kvdhost: the dialog was cancelled\n");
         return 1;
     }
-    if (!png.empty() && std::rename(r.previewPng.c_str(), png.c_str()) != 0)
-        throw HostError("the preview picture " + png + " was not written");
-    if (!json.empty()) WriteTextFileAtomically(json, ElementListToJson(res.elements));
-    if (!svg.empty()) WriteTextFileAtomically(svg, ElementListToSvg(res.elements, DxfPalette().data()));
+    if (!json.empty()) outputs.Stage(json, ElementListToJson(res.elements));
+    if (!svg.empty()) outputs.Stage(svg, ElementListToSvg(res.elements, DxfPalette().data()));
+    outputs.Commit();
     std::printf("%zu elements\n", res.elements.size());
     return 0;
 }

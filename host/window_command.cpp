@@ -79,6 +79,8 @@ int CmdWindow(const std::vector<std::string>& a) {
         else if (file.empty()) file = a[i];
         else throw UsageError("window takes one drawing file");
     }
+    RequireDisplay();  // without one the window would wait for nobody
+    if (!screenshot.empty()) CheckWritable(screenshot);
     EnsureQtApplication(true);
     hostDir = ResolveHostDir(hostDir);
     MainWindow w;
@@ -91,15 +93,20 @@ int CmdWindow(const std::vector<std::string>& a) {
     AddMenus(w, hostDir, link, language);
     if (!file.empty()) w.ShowDrawing(ReadDrawingFile(file), QString::fromStdString(file).section('/', -1));
     w.show();
+    bool shotFailed = false;
     if (!screenshot.empty()) {
         // Let the window lay itself out, then keep a picture of it and leave.
-        QTimer::singleShot(300, &w, [&w, screenshot] {
+        QTimer::singleShot(300, &w, [&w, screenshot, &shotFailed] {
             w.view()->ZoomToFit();
-            if (!w.grab().save(QString::fromStdString(screenshot))) std::fprintf(stderr, "kvdhost: cannot write %s\n", screenshot.c_str());
+            if (!w.grab().save(QString::fromStdString(screenshot))) {
+                std::fprintf(stderr, "kvdhost: cannot write %s\n", screenshot.c_str());
+                shotFailed = true;
+            }
             QApplication::quit();
         });
     }
-    return QApplication::exec() == 0 ? 0 : 2;
+    const int status = QApplication::exec();
+    return status == 0 && !shotFailed ? 0 : 2;
 }
 
 }  // namespace kvdhost

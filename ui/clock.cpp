@@ -3,6 +3,8 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 
 #include "ui/application.h"
 #include "ui/timer_scheduler.h"
@@ -23,9 +25,20 @@ Clock*& Installed() {
     static Clock* c = nullptr;
     return c;
 }
+// Batch programs that drive the dialogs with nobody watching set
+// KVD_UI_MANUAL_CLOCK=1: time then moves only when a script advances it, so
+// waiting for a timer costs nothing. Read once, at the first use.
+Clock& Default() {
+    static ManualClock manual;
+    static const bool useManual = [] {
+        const char* v = std::getenv("KVD_UI_MANUAL_CLOCK");
+        return v && (std::strcmp(v, "1") == 0 || std::strcmp(v, "true") == 0);
+    }();
+    return useManual ? static_cast<Clock&>(manual) : Steady();
+}
 }  // namespace
 
-Clock& CurrentClock() { return Installed() ? *Installed() : Steady(); }
+Clock& CurrentClock() { return Installed() ? *Installed() : Default(); }
 
 void InstallClock(Clock* clock) {
     Installed() = clock;

@@ -1,6 +1,7 @@
-// The time the layer's timers run on. The default clock is the steady clock;
-// tests install a manual clock, and timers then fire only when it is advanced,
-// at the exact times they are due.
+// The time the layer's timers run on. The default clock is the steady clock
+// (a manual one when KVD_UI_MANUAL_CLOCK=1 is set, for batch runs); tests
+// install a manual clock, and timers then fire only when it is advanced, at
+// the exact times they are due.
 #pragma once
 #include <cstdint>
 
@@ -33,7 +34,7 @@ private:
     std::int64_t now_;
 };
 
-// The clock in force. Installing nullptr restores the steady clock. The
+// The clock in force. Installing nullptr restores the default clock. The
 // caller keeps ownership of an installed clock.
 Clock& CurrentClock();
 void InstallClock(Clock* clock);

@@ -193,6 +193,7 @@ Bytes ListRecord(std::uint16_t tag, const std::vector<std::uint16_t>& kinds) {
     return r;
 }
 
+const Bytes kStart = Record(kTagStart, {0xF3, 0xFF});
 const Bytes kEnd = Record(kTagEnd, {0xE3, 0xEE});
 const Bytes kData8 = Record(kTagPieceData8, {0xD1, 0xD2, 0xD3, 0xD4});
 
@@ -383,7 +384,7 @@ TEST(PieceStreamLoad, HeaderOnlyStopsAfterTheHeader) {
 
 TEST(PieceStreamLoad, ARepeatedListTagKeepsOnlyTheLastList) {
     const std::size_t live = lowheap::LiveBlocks();
-    Bytes s;
+    Bytes s = kStart;
     Append(s, ListRecord(kTagList0 + 1, {0, 1, 1}));
     Append(s, ListRecord(kTagList0 + 1, {0, 2}));
     Append(s, kEnd);
@@ -400,7 +401,7 @@ TEST(PieceStreamLoad, ARepeatedListTagKeepsOnlyTheLastList) {
 }
 
 TEST(PieceStreamLoad, UnknownRecordsAreSkipped) {
-    Bytes s;
+    Bytes s = kStart;
     Append(s, Record(20, {1, 2, 3, 4, 5}));
     Append(s, Record(0x1234, {}));
     Append(s, Record(0xFFFF, Bytes(300, 0x10)));  // would be tag 16 data if misread
@@ -413,18 +414,43 @@ TEST(PieceStreamLoad, UnknownRecordsAreSkipped) {
     EXPECT_EQ(loaded.record.PieceData12, 0u);
 }
 
-// Every prefix of a good stream loads without an error: whole records are
-// read, the record cut short is not, and no list is half read.
-TEST(PieceStreamLoad, EveryPrefixLoadsItsWholeRecordsOnly) {
-    const std::size_t live = lowheap::LiveBlocks();
+// Every prefix of a good stream: whole records are read; a record whose
+// payload is cut short is not, quietly; a cut inside the start marker, a
+// record header or a list's elements, or at a record boundary before the end
+// marker, is an error; no list is ever half read.
+TEST(PieceStreamLoad, EveryPrefixIsReadOrRefusedByWhereItIsCut) {
+    enum class Cut { Whole, Boundary, Header, Payload, Elements };
+    // Where each prefix length ends, from the record layout of the stream.
+    std::vector<Cut> where(kFixtureStream.size() + 1, Cut::Payload);
+    for (std::size_t p = 0; p < kFixtureStream.size();) {
+        std::uint16_t tag = static_cast<std::uint16_t>(kFixtureStream[p] | (kFixtureStream[p + 1] << 8));
+        std::uint32_t len;
+        std::memcpy(&len, &kFixtureStream[p + 2], 4);
+        where[p] = Cut::Boundary;
+        for (std::size_t k = 1; k < 6; ++k) where[p + k] = Cut::Header;
+        p += 6 + len;
+        if (tag >= kTagList0 && tag <= kTagList3) {
+            std::size_t elements = 26u * (kFixtureStream[p - 2] | (kFixtureStream[p - 1] << 8));
+            for (std::size_t k = 0; k < elements; ++k) where[p + k] = Cut::Elements;
+            p += elements;
+        }
+    }
+    where[0] = where.back() = Cut::Whole;
     std::size_t list0End = 0;  // offset just past List0's elements
     for (std::size_t i = 0; i + 8 <= kFixtureStream.size(); ++i)
         if (kFixtureStream[i] == 0x0D && kFixtureStream[i + 1] == 0 && kFixtureStream[i + 2] == 2) list0End = i;
     ASSERT_GT(list0End, 0u);
+
+    const std::size_t live = lowheap::LiveBlocks();
     for (std::size_t n = 0; n <= kFixtureStream.size(); ++n) {
         SCOPED_TRACE("prefix of " + std::to_string(n) + " bytes");
         LoadedPiece loaded;
-        ASSERT_NO_THROW(loaded.Load(Bytes(kFixtureStream.begin(), kFixtureStream.begin() + n)));
+        const bool refused = n > 0 && n < 8 ? true : where[n] == Cut::Boundary || where[n] == Cut::Header || where[n] == Cut::Elements;
+        if (refused) {
+            EXPECT_THROW(loaded.Load(Bytes(kFixtureStream.begin(), kFixtureStream.begin() + n)), Error);
+        } else {
+            EXPECT_NO_THROW(loaded.Load(Bytes(kFixtureStream.begin(), kFixtureStream.begin() + n)));
+        }
         std::size_t count = ElementsOf(loaded.record.List0).size();
         EXPECT_TRUE(count == 0 || count == 4);
         EXPECT_EQ(count == 4, n >= list0End);
@@ -435,10 +461,29 @@ TEST(PieceStreamLoad, EveryPrefixLoadsItsWholeRecordsOnly) {
     EXPECT_EQ(LoadedListCount(), 0u);
 }
 
+TEST(PieceStreamLoad, AStreamWithoutTheStartMarkerIsRefused) {
+    const Bytes cases[] = {
+        Bytes(kFixtureStream.begin() + 8, kFixtureStream.end()),  // the start record missing
+        Record(kTagStart, {0x00, 0x00}),                             // another marker
+        Bytes{'#', ' ', 'k', 'v', 'd', '\n', 'a', 'b', 'c', 'd', 'e', 'f'},  // a text file
+    };
+    for (const Bytes& b : cases) {
+        LoadedPiece loaded;
+        try {
+            loaded.Load(b);
+            ADD_FAILURE() << "loaded without an error";
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find("start marker"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(loaded.record.PieceHeader[0], 0) << "nothing is read from a stream that is not a piece";
+    }
+}
+
 // The payload of a record cut short runs to the end of the stream, so what
 // follows its header is payload, never a record of its own.
 TEST(PieceStreamLoad, TheBytesOfACutRecordAreNotReadAsRecords) {
-    Bytes s = {0x05, 0x00, 0x18, 0x00, 0x00, 0x00};  // PieceData112, 24 bytes announced
+    Bytes s = kStart;
+    Append(s, {0x05, 0x00, 0x18, 0x00, 0x00, 0x00});  // PieceData112, 24 bytes announced
     Append(s, Record(kTagPieceData32, {1, 2, 3, 4}));  // only 10 arrive
     LoadedPiece loaded;
     loaded.Load(s);
@@ -446,15 +491,26 @@ TEST(PieceStreamLoad, TheBytesOfACutRecordAreNotReadAsRecords) {
     EXPECT_EQ(loaded.record.PieceData112[0], 0);
 }
 
-TEST(PieceStreamLoad, ACutListLeavesTheListReadBeforeUnderItsTag) {
-    Bytes s;
-    Append(s, ListRecord(kTagList0, {0, 1}));
-    Bytes cut = ListRecord(kTagList0, {0, 1, 1});
+// A list whose elements run past the end is an error naming the list and
+// where it was cut; the list read before under the same tag stays, and the
+// next load gives it back.
+TEST(PieceStreamLoad, ACutElementRunIsAnError) {
+    Bytes s = kStart;
+    Append(s, ListRecord(kTagList0 + 2, {0, 1}));
+    const std::size_t cutAt = s.size() + 8;
+    Bytes cut = ListRecord(kTagList0 + 2, {0, 1, 1});
     cut.resize(cut.size() - 1);
     Append(s, cut);
     LoadedPiece loaded;
-    loaded.Load(s);
-    EXPECT_EQ(ElementsOf(loaded.record.List0).size(), 2u);
+    try {
+        loaded.Load(s);
+        ADD_FAILURE() << "a cut list loaded without an error";
+    } catch (const Error& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("List2"), std::string::npos) << what;
+        EXPECT_NE(what.find("byte " + std::to_string(cutAt)), std::string::npos) << what;
+    }
+    EXPECT_EQ(ElementsOf(loaded.record.List2).size(), 2u);
 }
 
 // Records longer than their fields fill the field only; the rest is skipped
@@ -521,7 +577,8 @@ TEST(PieceStreamLoad, OverlongRecordsFillOnlyTheirFields) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Bytes s = c.record;
+        Bytes s = c.record[0] == kTagStart && c.record[1] == 0 ? Bytes{} : kStart;
+        Append(s, c.record);
         Append(s, kData8);
         Append(s, kEnd);
         LoadedPiece loaded;
@@ -547,6 +604,31 @@ TEST(PieceStreamLoad, FreesTheListsItGaveBeforeButNeverTheHosts) {
         loaded.Load({});
         EXPECT_EQ(lowheap::LiveBlocks(), live + 2);
         EXPECT_EQ(ElementsOf(own.head).size(), 2u);
+    }
+    EXPECT_EQ(lowheap::LiveBlocks(), live);
+    EXPECT_EQ(LoadedListCount(), 0u);
+}
+
+// The host copies a loaded record and loads into the copy: the copy's slots
+// hold the original's lists, which the load must not free.
+TEST(PieceStreamLoad, ALoadIntoACopyOfARecordLeavesTheOriginalsLists) {
+    FixturePiece source;  // what the lists hold
+    const std::size_t live = lowheap::LiveBlocks();
+    {
+        LoadedPiece original;
+        original.Load(kFixtureStream);
+        LoadedPiece copy;
+        copy.record = original.record;
+        copy.Load(kFixtureStream);
+        EXPECT_EQ(lowheap::LiveBlocks(), live + 14) << "the original's lists were freed by a load into the copy";
+        ExpectLoadedList(original.record.List0, Copies(source.list0));
+        ExpectLoadedList(original.record.List2, Copies(source.list2));
+        EXPECT_NE(original.record.List0.get(), copy.record.List0.get());
+
+        // Giving the copy's lists back leaves the original's too.
+        copy.GiveBack();
+        EXPECT_EQ(lowheap::LiveBlocks(), live + 7);
+        ExpectLoadedList(original.record.List0, Copies(source.list0));
     }
     EXPECT_EQ(lowheap::LiveBlocks(), live);
     EXPECT_EQ(LoadedListCount(), 0u);
@@ -583,7 +665,7 @@ TEST(PieceStreamTexture, AMaterialWithoutTextureGetsABitmapOfTheLibrary) {
 }
 
 TEST(PieceStreamTexture, ADamagedTextureCostsTheTextureOnly) {
-    Bytes s;
+    Bytes s = kStart;
     Append(s, Record(kTagTexture, {'B', 'M', 1, 2, 3}));
     Append(s, kData8);
     Append(s, kEnd);
