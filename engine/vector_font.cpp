@@ -198,7 +198,7 @@ std::vector<LineLayout> LayOut(const CompiledFont& font, const std::vector<LineL
             }
             long double advance = 0;
             for (const TTempElement& g : glyph) {
-                if (KindCode(g.Kind) > 6 || g.Kind > 15) {
+                if (KindCode(g.Kind) > 6) {
                     if (g.Kind == kGlyphClosingKind) advance = g.X;
                     break;
                 }

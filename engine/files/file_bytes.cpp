@@ -108,7 +108,9 @@ void InputFile::ReadMore(std::vector<std::uint8_t>& bytes, std::uint64_t count) 
     bytes.resize(at + count);
     std::size_t done = 0;
     while (done < count) {
-        const std::int64_t n = StreamRead(stream_, bytes.data() + at + done, static_cast<std::int64_t>(count - done));
+        // The stream's own read: its errors are reported here with the file's name.
+        const std::int64_t n =
+            stream_->vtbl->read(stream_, bytes.data() + at + done, static_cast<std::int64_t>(count - done));
         if (n <= 0) {
             bytes.resize(at + done);
             throw Error("cannot read \"" + path_ + "\" (offset " + std::to_string(read_ + done) + ")");

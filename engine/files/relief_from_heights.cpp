@@ -32,14 +32,15 @@ public:
         while (n < std::max(lastX_, lastY_)) n *= 2;
         std::vector<Cell> leaves;
         Build({0, 0, n}, leaves);
-        // Split every leaf whose final triangles miss the bound, until none does.
+        // Split every leaf that borders a leaf less than half its size, or whose
+        // final triangles miss the bound, until none does.
         for (;;) {
             MarkCorners(leaves);
             std::vector<Cell> next;
             next.reserve(leaves.size());
             bool split = false;
             for (const Cell& c : leaves) {
-                if (c.Size > 1 && Error(Triangulate(c)) > tol_) {
+                if (c.Size > 1 && (Unbalanced(c) || Error(Triangulate(c)) > tol_)) {
                     Split(c, next);
                     split = true;
                 } else {
@@ -85,6 +86,20 @@ public:
     std::size_t Index(Node p) const { return static_cast<std::size_t>(p.Y) * g_.Columns + p.X; }
 
 private:
+    // True when an edge of the cell holds a corner other than at its middle:
+    // a neighbour less than half its size, whose fan would have slivers.
+    bool Unbalanced(const Cell& c) const {
+        const int x1 = c.X0 + c.Size, y1 = c.Y0 + c.Size, half = c.Size / 2;
+        for (int k = 1; k < c.Size; ++k) {
+            if (k == half) continue;
+            if (corner_[Index({c.X0 + k, c.Y0})] || corner_[Index({c.X0 + k, y1})] ||
+                corner_[Index({c.X0, c.Y0 + k})] || corner_[Index({x1, c.Y0 + k})]) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     bool Outside(const Cell& c) const { return c.X0 >= lastX_ || c.Y0 >= lastY_; }
     bool Partial(const Cell& c) const { return c.X0 + c.Size > lastX_ || c.Y0 + c.Size > lastY_; }
 

@@ -35,9 +35,12 @@ struct ReliefBuildOptions {
 // over its corners meet the bound; otherwise it is split. Where a cell meets
 // smaller neighbours, their corners lie on its edges; the cell is then cut
 // into a fan around its centre through every such corner, so neighbouring
-// cells share each edge piece and the mesh has no cracks. Every cell whose
-// final triangles miss the bound is split again until all meet it (a cell
-// of one sample step has only samples at its corners, so it always does).
+// cells share each edge piece and the mesh has no cracks. Cells are split
+// until no neighbour is less than half a cell's size, so a fan has at most
+// eight triangles and every triangle is half a square or a quarter of one
+// (no slivers for the shading). Every cell whose final triangles miss the
+// bound is split again until all meet it (a cell of one sample step has only
+// samples at its corners, so it always does).
 ReliefSurface BuildReliefFromHeights(const HeightGrid& grid, const ReliefBuildOptions& options);
 
 }  // namespace kvd::files

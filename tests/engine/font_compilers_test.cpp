@@ -260,6 +260,35 @@ TEST_F(ShippedFontTest, RomanAdvanceAndExtentsOfAKnownString) {
     EXPECT_NEAR(double(b.maxX), 200 - 4 * 10 / 21.0, 1e-4);
 }
 
+TEST_F(ShippedFontTest, SerifAdvanceAndExtentsFromTheSourceFont) {
+    if (!std::ifstream(ShippedFont("SERIF.ZF7"))) GTEST_SKIP() << "SERIF.ZF7 was not built";
+    FT_Library library;
+    FT_Face face;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    ASSERT_EQ(FT_New_Face(library, kSerifTtf, 0, &face), 0);
+    auto metrics = [&](char c, FT_BBox& box) {
+        FT_Load_Char(face, c, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING);
+        FT_Outline_Get_CBox(&face->glyph->outline, &box);
+        return static_cast<double>(face->glyph->metrics.horiAdvance);
+    };
+    FT_BBox h, i;
+    const double advanceH = metrics('H', h), advanceI = metrics('I', i);
+    const double unit = 10.0 / h.yMax;  // the capital H is 10 high
+    // Centred on x = 300: the line "HI" is the two advances wide.
+    fonts::TextEngine().Justification = fonts::kJustifyCentre;
+    fonts::TextEngine().OriginX = 300;
+    const auto v = Lay("SERIF.ZF7", u"HI");
+    ASSERT_FALSE(v.empty());
+    const double start = 300 - (advanceH + advanceI) * unit / 2;
+    const Box b = EndPointBox(v);
+    EXPECT_NEAR(double(b.minX), start + h.xMin * unit, 1e-3);
+    EXPECT_NEAR(double(b.maxX), start + (advanceH + i.xMax) * unit, 1e-3);
+    EXPECT_NEAR(double(b.minY), -10.0, 1e-3);
+    EXPECT_NEAR(double(b.maxY), -h.yMin * unit, 1e-3);
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+}
+
 TEST_F(ShippedFontTest, EveryShippedFontLaysOutInBothModesAlike) {
     for (const char* font : {"ROMANS.ZF7", "SCRIPTS.ZF7", "ROMAND.ZF7", "SERIF.ZF7"}) {
         SCOPED_TRACE(font);

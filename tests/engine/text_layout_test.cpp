@@ -96,6 +96,18 @@ TEST_F(TextLayoutTest, ArcsChangeSenseWithTheYAxis) {
     EXPECT_NEAR(double(v[1].Y.ToLongDouble()), -55.0, 1e-6);
 }
 
+TEST_F(TextLayoutTest, ClassBitsStayAndTheClosingRecordEndsTheGlyph) {
+    auto glyphs = SmallFontGlyphs();
+    for (auto& e : glyphs[1].elements) e.kind |= 0x0050;  // I: forced-depth class
+    glyphs[1].elements.push_back(El(10, 9, 9));           // a code above 6: the layout stops there
+    glyphs[1].elements.push_back(El(1, 0.05f, 0));
+    TextEngine().FontFileName = WriteFont(folder.path / "FONTS" / "CLASS.ZF7", glyphs, SmallFontMetrics(), fonts::FontKind::Newer);
+    const auto v = Lay({u"I"});
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_EQ(v[0].Kind, 0x0050);
+    EXPECT_EQ(v[1].Kind, 0x0051);
+}
+
 TEST_F(TextLayoutTest, MissingFontSetsStatusBitZeroAndProducesNothing) {
     TextEngine().FontFileName = (folder.path / "FONTS" / "NONE.ZF7").string();
     TextEngine().Lines = {u"A"};

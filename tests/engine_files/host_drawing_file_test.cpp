@@ -231,13 +231,18 @@ TEST(HostDrawingFile, FilesLongerThanTheHeaderReadAreMeasuredAndCheckedWhole) {
     }
 }
 
-TEST(HostDrawingFile, MissingFileIsAnErrorNamingIt) {
+TEST(HostDrawingFile, FileThatCannotBeReadIsAnErrorNamingIt) {
     ScratchFolder dir;
-    try {
-        ReadHostDrawing(dir.File("none.ZW7"));
-        FAIL() << "no error";
-    } catch (const Error& e) {
-        EXPECT_NE(std::string(e.what()).find("none.ZW7"), std::string::npos) << e.what();
+    std::filesystem::create_directory(dir.File("folder.ZW7"));
+    for (const std::string name : {"none.ZW7", "folder.ZW7"}) {
+        for (auto read : {+[](const std::string& p) { ReadHostDrawingHeader(p); }, +[](const std::string& p) { ReadHostDrawing(p); }}) {
+            try {
+                read(dir.File(name));
+                ADD_FAILURE() << name << " accepted";
+            } catch (const Error& e) {
+                EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+            }
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 // left coarse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -43,6 +44,30 @@ double WorstError(const HeightGrid& g, const ReliefBuildOptions& o, const Relief
         }
     }
     return worst;
+}
+
+// Smallest angle of any triangle, measured in sample steps (so that the
+// pixel's aspect does not count), in degrees.
+double SmallestAngle(const HeightGrid& g, const ReliefSurface& s) {
+    double smallest = 180;
+    for (const auto& t : s.Triangles) {
+        double p[3][2];
+        int i = 0;
+        for (std::uint32_t v : {t.A, t.B, t.C}) {
+            p[i][0] = s.Vertices[v].X / s.SizeX * (g.Columns - 1);
+            p[i][1] = s.Vertices[v].Y / s.SizeY * (g.Rows - 1);
+            ++i;
+        }
+        for (int k = 0; k < 3; ++k) {
+            const double* a = p[k];
+            const double* b = p[(k + 1) % 3];
+            const double* c = p[(k + 2) % 3];
+            const double ux = b[0] - a[0], uy = b[1] - a[1], vx = c[0] - a[0], vy = c[1] - a[1];
+            const double cosine = (ux * vx + uy * vy) / std::hypot(ux, uy) / std::hypot(vx, vy);
+            smallest = std::min(smallest, std::acos(std::clamp(cosine, -1.0, 1.0)) * 180 / 3.14159265358979);
+        }
+    }
+    return smallest;
 }
 
 struct MeshCase {
@@ -93,6 +118,8 @@ TEST(ReliefFromHeights, EverySampleWithinTheToleranceAndNoCracks) {
         EXPECT_EQ(s.Depth, c.options.Depth);
         ExpectTilesRectangle(s);
         EXPECT_LE(WorstError(c.grid, c.options, s), c.options.Tolerance + 1e-5);
+        // Halves and quarters of squares only: no slivers where large cells meet small ones.
+        EXPECT_GE(SmallestAngle(c.grid, s), 44.99);  // float vertices
         // What the mesher makes, the file takes.
         const auto bytes = EncodeRelief(s);
         EXPECT_EQ(DecodeRelief(bytes.data(), bytes.size(), "m.ZCS").Triangles.size(), s.Triangles.size());

@@ -1,8 +1,9 @@
 // kvd-make-tomb-samples: draws the sample items of the tombstone tab.
 //
-//   kvd-make-tomb-samples HEIGHTS.png PICTURE_FOLDER
+//   kvd-make-tomb-samples HEIGHTS_FOLDER PICTURE_FOLDER
 //
-// HEIGHTS.png: a rose as a 16-bit grey height image, for kvd-make-relief.
+// In HEIGHTS_FOLDER: rose-heights.png and cross-heights.png, 16-bit grey
+// height images for kvd-make-relief.
 // In PICTURE_FOLDER: FIORE.JPG (the same rose rendered in colour on white),
 // GRANITO.JPG (a granite background), ALLORO.ZW7 (a laurel branch) and
 // CROCE.ZW7 (a cross), the last two as line drawings to engrave.
@@ -13,9 +14,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "engine/files/host_drawing_file.h"
+#include "cross_field.h"
 #include "engravings.h"
 #include "rose_field.h"
 
@@ -27,13 +30,14 @@ bool Save(const QImage& image, const std::string& path, const char* format, int 
     return false;
 }
 
-QImage HeightImage(int pixels) {
-    const auto field = tomb_samples::RoseField(pixels);
-    QImage img(pixels, pixels, QImage::Format_Grayscale16);
-    for (int y = 0; y < pixels; ++y) {
+// Heights 0..1, row by row, as a 16-bit grey image.
+QImage HeightImage(int columns, int rows, const std::function<double(std::size_t)>& height) {
+    QImage img(columns, rows, QImage::Format_Grayscale16);
+    for (int y = 0; y < rows; ++y) {
         auto* row = reinterpret_cast<std::uint16_t*>(img.scanLine(y));
-        for (int x = 0; x < pixels; ++x) {
-            row[x] = static_cast<std::uint16_t>(std::lround(field[static_cast<std::size_t>(y) * pixels + x].Height * 65535));
+        for (int x = 0; x < columns; ++x) {
+            const double h = std::clamp(height(static_cast<std::size_t>(y) * columns + x), 0.0, 1.0);
+            row[x] = static_cast<std::uint16_t>(std::lround(h * 65535));
         }
     }
     return img;
@@ -119,11 +123,14 @@ QImage GranitePicture(int pixels) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);  // so that the image format plug-ins are found
     if (argc != 3) {
-        std::fputs("usage: kvd-make-tomb-samples HEIGHTS.png PICTURE_FOLDER\n", stderr);
+        std::fputs("usage: kvd-make-tomb-samples HEIGHTS_FOLDER PICTURE_FOLDER\n", stderr);
         return 2;
     }
     const std::string heights = argv[1], folder = argv[2];
-    bool ok = Save(HeightImage(361), heights, "PNG");
+    const auto rose = tomb_samples::RoseField(361);
+    bool ok = Save(HeightImage(361, 361, [&](std::size_t i) { return rose[i].Height; }), heights + "/rose-heights.png", "PNG");
+    const auto cross = tomb_samples::CrossField(241, 361);
+    ok = Save(HeightImage(241, 361, [&](std::size_t i) { return cross[i]; }), heights + "/cross-heights.png", "PNG") && ok;
     ok = Save(FlowerPicture(400), folder + "/FIORE.JPG", "JPEG", 92) && ok;
     ok = Save(GranitePicture(512), folder + "/GRANITO.JPG", "JPEG", 90) && ok;
     try {
