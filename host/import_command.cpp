@@ -120,7 +120,7 @@ ImportFormat DetectImportFormat(const std::string& path) {
     if (ext == ".plt" || ext == ".hpgl" || ext == ".hgl" || ext == ".hp2") return ImportFormat::Hpgl;
     if (ext == ".wmf") return ImportFormat::Wmf;
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw HostError("cannot open " + path);
+    if (!in) throw HostError("cannot open " + path + " to tell which kind of drawing it is");
     std::string head(512, '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<std::size_t>(in.gcount()));
@@ -150,7 +150,6 @@ const char* FormatName(ImportFormat f) {
 ImportResult ImportDrawing(const std::string& path, const std::string& hostDir, bool reportCodes) {
     ImportResult r;
     r.format = DetectImportFormat(path);
-    if (!fs::is_regular_file(path)) throw HostError("cannot open " + path);
     ::setenv("KVD_HOST_DIR", hostDir.c_str(), 1);
     EnsureQtApplication(false);
 
