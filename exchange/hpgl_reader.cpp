@@ -16,6 +16,7 @@ namespace {
 constexpr std::size_t kMinimumFileSize = 10;
 constexpr std::size_t kMaxTokenLength = 64;
 constexpr char kEtx = 0x03;
+constexpr char kEsc = 0x1B;
 
 bool IsNumberChar(char c) { return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'; }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -83,6 +84,12 @@ private:
         }
         firstLetter_ = 0;
         if (c == '"' && command_ == Command::None) inQuote_ = true;
+        if (c == kEsc) {
+            // A device-control sequence ("ESC.(", "ESC%-12345X") ends the command before it.
+            EndCommand();
+            command_ = Command::None;
+            paramIndex_ = 0;
+        }
     }
 
     void CompleteToken() {
@@ -107,6 +114,11 @@ private:
             case ('S' << 8) | 'C': command_ = Command::SC; break;
             case ('L' << 8) | 'B': inLabel_ = true; break;
             case ('D' << 8) | 'T': terminatorNext_ = true; break;
+            case ('I' << 8) | 'N':  // initialise: pen up, no scaling, ETX ends labels
+                penDown_ = false;
+                factor_ = 1.0;
+                labelTerminator_ = kEtx;
+                break;
             default: break;
         }
     }

@@ -49,6 +49,9 @@ TEST_F(HpglReader, CommandsGiveTheirContours) {
          {{S, 0, 0}, {L, 10, -10}}},
         {"numbers that are no numbers count as 0", "PU1.2.3,5;PD-,10;", {{S, 0, -5}, {L, 0, -10}}},
         {"lower-case commands", "pu0,0;pd10,0;", {{S, 0, 0}, {L, 10, 0}}},
+        {"IN lifts the pen and ends scaling", "SC0,100,0,100;PD;IN;PA5,5;PD;PA10,5;", {{S, 5, -5}, {L, 10, -5}}},
+        {"device control ends a command", "PU0,0;PD10,0;\x1b.(;\x1b.I81;;17:PD20,0;",
+         {{S, 0, 0}, {L, 10, 0}, {L, 20, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
