@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "base/appender.h"

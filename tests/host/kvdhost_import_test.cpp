@@ -88,6 +88,10 @@ TEST_F(KvdhostImport, ByContentWhenTheExtensionSaysNothing) {
     KvdhostRun hpgl = Import(Path("plot.out"));
     EXPECT_EQ(hpgl.status, 0) << hpgl.out;
     EXPECT_NE(hpgl.out.find("plot.out: HPGL, 8 elements"), std::string::npos) << hpgl.out;
+    std::ofstream(Path("empty.txt")) << "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n";
+    KvdhostRun dxf = Import(Path("empty.txt"));
+    EXPECT_EQ(dxf.status, 0) << dxf.out;
+    EXPECT_NE(dxf.out.find("empty.txt: DXF, "), std::string::npos) << dxf.out;
     std::ofstream(Path("notes.txt")) << "nothing to draw here\n";
     KvdhostRun text = Import(Path("notes.txt"));
     EXPECT_EQ(text.status, 2);
