@@ -40,6 +40,7 @@ protected:
         return reinterpret_cast<F>(::dlsym(lib_, name));
     }
     static std::vector<std::uint8_t> ShortName(const std::string& s) {
+        EXPECT_LE(s.size(), 255u);
         std::vector<std::uint8_t> v(256, 0);
         v[0] = static_cast<std::uint8_t>(s.size());
         std::memcpy(v.data() + 1, s.data(), s.size());
@@ -110,7 +111,10 @@ TEST_F(Exports, DxfOutDialogModeReportsTheWorkPlaneOption) {
 }
 
 TEST_F(Exports, ALongFileNameIsCutAndLogged) {
-    const std::string longName = Path(std::string(200, 'x') + ".plt");
+    // 200 characters: the length byte holds it, the export reads 128.
+    const std::string folder = Path("");
+    ASSERT_LT(folder.size(), 120u);
+    const std::string longName = folder + std::string(196 - folder.size(), 'x') + ".plt";
     const auto name = ShortName(longName);
     TTempElement* list = nullptr;
     auto import = Get<void (*)(TTempElement**, const std::uint8_t*)>("HpglToTemp");
