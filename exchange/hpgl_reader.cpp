@@ -36,8 +36,9 @@ double NumberOf(const std::string& token) {
 
 // The machine reads one character at a time. Two letters make a command;
 // numbers between commands are its parameters. Six commands draw (PU, PD,
-// PA, CI, AA) or scale (SC); every other command is passed over with its
-// parameters, and LB's text and quoted strings are passed over whole so
+// PA, CI, AA) or scale (SC), and the rectangle outlines EA and ER that
+// plotting libraries write for boxes; every other command is passed over
+// with its parameters, and LB's text and quoted strings are passed over whole so
 // that letters in them are not taken as commands.
 class HpglMachine {
 public:
@@ -50,7 +51,7 @@ public:
     }
 
 private:
-    enum class Command { None, PU, PD, PA, AA, CI, SC };
+    enum class Command { None, PU, PD, PA, AA, CI, SC, EA, ER };
 
     void Step(char c) {
         if (inLabel_) {
@@ -113,6 +114,8 @@ private:
             case ('A' << 8) | 'A': command_ = Command::AA; break;
             case ('C' << 8) | 'I': command_ = Command::CI; break;
             case ('S' << 8) | 'C': command_ = Command::SC; break;
+            case ('E' << 8) | 'A': command_ = Command::EA; break;
+            case ('E' << 8) | 'R': command_ = Command::ER; break;
             case ('L' << 8) | 'B': inLabel_ = true; break;
             case ('D' << 8) | 'T': terminatorNext_ = true; break;
             case ('I' << 8) | 'N':  // initialise: pen up, no scaling, ETX ends labels
@@ -155,9 +158,29 @@ private:
                 if (paramIndex_ < 4) param_[paramIndex_] = v * factor_;
                 if (++paramIndex_ == 4) Scale(param_[0], param_[1], param_[2], param_[3]);
                 break;
+            case Command::EA:
+            case Command::ER:
+                if (paramIndex_ < 2) param_[paramIndex_] = v * factor_;
+                if (++paramIndex_ == 2) {
+                    if (command_ == Command::EA) Rectangle(param_[0], param_[1]);
+                    else Rectangle(penX_ + param_[0], penY_ + param_[1]);
+                }
+                break;
             case Command::None:
                 break;
         }
+    }
+
+    // The outline of a rectangle from the pen to the opposite corner, as a
+    // closed contour; the pen stays where it is.
+    void Rectangle(double x, double y) {
+        if (x == penX_ || y == penY_) return;
+        AddElement(ecStart, penX_, penY_, 0, 0, 0, 0, 0);
+        AddElement(ecLine, x, penY_, 0, 0, 0, 0, 0);
+        AddElement(ecLine, x, y, 0, 0, 0, 0, 0);
+        AddElement(ecLine, penX_, y, 0, 0, 0, 0, 0);
+        AddElement(ecLine, penX_, penY_, 0, 0, 0, 0, 0);
+        open_ = false;  // a line after it starts a contour of its own
     }
 
     void MoveTo(double x, double y) {

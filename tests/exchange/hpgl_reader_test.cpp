@@ -49,6 +49,10 @@ TEST_F(HpglReader, CommandsGiveTheirContours) {
          {{S, 0, 0}, {L, 10, -10}}},
         {"numbers that are no numbers count as 0", "PU1.2.3,5;PD-,10;", {{S, 0, -5}, {L, 0, -10}}},
         {"lower-case commands", "pu0,0;pd10,0;", {{S, 0, 0}, {L, 10, 0}}},
+        {"rectangle outlines", "PU10,10;EA20,15;ER-5,-5;PD0,10;",
+         {{S, 10, -10}, {L, 20, -10}, {L, 20, -15}, {L, 10, -15}, {L, 10, -10},
+          {S, 10, -10}, {L, 5, -10}, {L, 5, -5}, {L, 10, -5}, {L, 10, -10},
+          {S, 10, -10}, {L, 0, -10}}},
         {"IN lifts the pen and ends scaling", "SC0,100,0,100;PD;IN;PA5,5;PD;PA10,5;", {{S, 5, -5}, {L, 10, -5}}},
         {"device control ends a command", "PU0,0;PD10,0;\x1b.(;\x1b.I81;;17:PD20,0;",
          {{S, 0, 0}, {L, 10, 0}, {L, 20, 0}}},
@@ -184,10 +188,11 @@ TEST_F(HpglFixture, Pic2plotShapes) {
         return Point{code, (1875 + 1250 * x) * f, -(3125 + 1250 * y) * f};
     };
     const auto contours = ReadFixture("pic2plot_shapes.hpgl");
-    ASSERT_EQ(contours.size(), 3u) << "moves with the pen up draw nothing";
-    ExpectPoints(contours[0], {pic(S, 2.5, 0.5), pic(N, 3.5, 0.5), pic(N, 2.5, 0.5)}, 1e-6);  // circle (3, 0.5) r 0.5
-    ExpectPoints(contours[1], {pic(S, 4, 0), pic(P, 5, 1)}, 1e-6);  // arc about (4, 1), a quarter turn
-    ExpectPoints(contours[2], {pic(S, 0, 2), pic(L, 2, 2), pic(L, 2, 3)}, 1e-6);
+    ASSERT_EQ(contours.size(), 4u) << "moves with the pen up draw nothing";
+    ExpectPoints(contours[0], {pic(S, 0, 0), pic(L, 2, 0), pic(L, 2, 1), pic(L, 0, 1), pic(L, 0, 0)}, 1e-6);  // box
+    ExpectPoints(contours[1], {pic(S, 2.5, 0.5), pic(N, 3.5, 0.5), pic(N, 2.5, 0.5)}, 1e-6);  // circle (3, 0.5) r 0.5
+    ExpectPoints(contours[2], {pic(S, 4, 0), pic(P, 5, 1)}, 1e-6);  // arc about (4, 1), a quarter turn
+    ExpectPoints(contours[3], {pic(S, 0, 2), pic(L, 2, 2), pic(L, 2, 3)}, 1e-6);
 }
 
 }  // namespace

@@ -48,8 +48,8 @@ TEST_F(KvdhostImport, EachKindOfFileGivesItsSummaryAndList) {
         const char* summary;
         std::size_t elements;
     } cases[] = {
-        {"hpgl/pic2plot_shapes.hpgl", "pic2plot_shapes.hpgl: HPGL, 8 elements, 3 contours (1 closed), x 2227.5..9652.5",
-         8},
+        {"hpgl/pic2plot_shapes.hpgl", "pic2plot_shapes.hpgl: HPGL, 13 elements, 4 contours (2 closed), x 2227.5..9652.5",
+         13},
         {"hpgl/pstoedit_shapes.hpgl", "pstoedit_shapes.hpgl: HPGL, 7 elements, 2 contours (1 closed), x 508..3048 "
                                       "y -2540..-1016 plotter units (0.025 mm), no warnings",
          7},
@@ -87,7 +87,7 @@ TEST_F(KvdhostImport, ByContentWhenTheExtensionSaysNothing) {
     EXPECT_NE(wmf.out.find("drawing.bin: WMF, 45 elements"), std::string::npos) << wmf.out;
     KvdhostRun hpgl = Import(Path("plot.out"));
     EXPECT_EQ(hpgl.status, 0) << hpgl.out;
-    EXPECT_NE(hpgl.out.find("plot.out: HPGL, 8 elements"), std::string::npos) << hpgl.out;
+    EXPECT_NE(hpgl.out.find("plot.out: HPGL, 13 elements"), std::string::npos) << hpgl.out;
     std::ofstream(Path("empty.txt")) << "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n";
     KvdhostRun dxf = Import(Path("empty.txt"));
     EXPECT_EQ(dxf.status, 0) << dxf.out;
