@@ -64,7 +64,8 @@ TEST_F(HpglReader, CommandsGiveTheirContours) {
     }
 }
 
-// Each of these was read wrongly by the literal machine: the comment says how.
+// Commands as real files write them; each comment says what reading the six
+// commands naively (parameters carried over, PA always drawing) made of them.
 TEST_F(HpglReader, CommandsOfRealFilesAreNotMisread) {
     const Case cases[] = {
         // PA used to draw always: a cut from (100,0) to (500,0).
