@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/short_string.h"
 
@@ -48,6 +49,17 @@ static_assert(offsetof(TDxfOptions, InclinationLayer) == 549);
 static_assert(offsetof(TDxfOptions, ForcedDepthLayer) == 582);
 static_assert(offsetof(TDxfOptions, Language) == 615);
 
+// The layer options that the import uses: each needs its bit and a name.
+inline bool CorrectionLayerInForce(const TDxfOptions& o) {
+    return o.Bit(obCorrectionLayer) && !o.CorrectionLayer.empty();
+}
+inline bool InclinationLayerInForce(const TDxfOptions& o) {
+    return o.Bit(obInclinationLayer) && !o.InclinationLayer.empty();
+}
+inline bool ForcedDepthLayerInForce(const TDxfOptions& o) {
+    return o.Bit(obForcedDepthLayer) && !o.ForcedDepthLayer.empty();
+}
+
 // The options of the current call.
 extern TDxfOptions DxfOptions;
 
@@ -59,5 +71,17 @@ void LoadDxfOptions();
 // Writes DxfOptions in the tagged form beside the old file and renames it
 // over the old one. Throws kvd::Error naming the file when it cannot.
 void SaveDxfOptions();
+
+// The file's bytes. The tagged form: more than 4 bytes, a first record with
+// id 0, a length other than 0 and a first 16-bit value above 65519.
+bool IsTaggedOptionsImage(const std::uint8_t* data, std::size_t size);
+// Zeroes `o` and reads the options from a file's bytes: the tagged form
+// (unknown records logged and skipped, a record running past the end not
+// read, a record longer than its field cut to the field), or else the older
+// 744-byte image (a shorter file fills the first bytes). Every string's
+// length byte is bounded by its field.
+void ReadDxfOptions(const std::uint8_t* data, std::size_t size, TDxfOptions& o);
+// The tagged form of `o`, its length record holding the file's length.
+std::vector<std::uint8_t> WriteDxfOptions(const TDxfOptions& o);
 
 }  // namespace kvd::dxf

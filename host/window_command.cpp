@@ -8,10 +8,12 @@
 #include <filesystem>
 
 #include "host/app_link_host.h"
+#include "host/dxf_options_command.h"
 #include "host/element_svg.h"
 #include "host/errors.h"
 #include "host/host_config.h"
 #include "host/host_files.h"
+#include "host/import_command.h"
 #include "host/main_window.h"
 #include "host/piece_commands.h"
 #include "host/qt_app.h"
@@ -21,12 +23,36 @@ namespace kvdhost {
 
 namespace {
 
+// An imported drawing in the palette's colours; HPGL stays in plotter units.
+void ShowImported(MainWindow& w, const std::string& file, const std::string& hostDir) {
+    ImportResult r = ImportDrawing(file, hostDir);
+    const std::string summary = ImportSummary(file, r);
+    w.ShowDrawing(WithPaletteColours(std::move(r.elements), r.palette),
+                  QString::fromStdString(file).section('/', -1));
+    w.Report(QString::fromStdString(summary));
+}
+
+bool IsImportable(const std::string& file) {
+    try {
+        DetectImportFormat(file);
+        return std::filesystem::path(file).extension() != ".json";
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 void AddMenus(MainWindow& w, const std::string& hostDir, AppLinkHost& link, std::string& language) {
     w.AddCommand("&File", "&Open drawing or piece...", [&w] {
         QString f = QFileDialog::getOpenFileName(&w, "Open", QString(), "Drawings (*.json *.piece *.pez);;All files (*)");
         if (f.isEmpty()) return;
         w.ShowDrawing(ReadDrawingFile(f.toStdString()), QFileInfo(f).fileName());
     }, QKeySequence::Open);
+    w.AddCommand("&File", "&Import DXF, HPGL or WMF...", [&w, hostDir] {
+        QString f = QFileDialog::getOpenFileName(&w, "Import", QString(),
+                                                 "Drawings (*.dxf *.plt *.hpgl *.hgl *.hp2 *.wmf);;All files (*)");
+        if (f.isEmpty()) return;
+        ShowImported(w, f.toStdString(), hostDir);
+    }, QKeySequence("Ctrl+I"));
     w.AddCommand("&File", "&Save as piece...", [&w] {
         QString f = QFileDialog::getSaveFileName(&w, "Save piece", QString(), "Pieces (*.piece);;All files (*)");
         if (f.isEmpty()) return;
@@ -49,6 +75,10 @@ void AddMenus(MainWindow& w, const std::string& hostDir, AppLinkHost& link, std:
         if (!ok || l.trimmed().isEmpty()) return;
         language = l.trimmed().toUpper().toStdString();
         w.Report(QString::fromStdString("Language: " + language + " (language file KOVA/" + language + ".DZN)"));
+    });
+    w.AddCommand("&Options", "&DXF options...", [&w, hostDir, &language] {
+        DxfOptionsResult r = RunDxfOptions(hostDir, language, true);
+        w.Report(r.saved ? "DXF options saved" : "DXF options unchanged");
     });
     w.AddCommand("&Drawing", "&Parametric drawing...", [&w, hostDir, &link, &language] {
         TemplateRequest r;
@@ -91,7 +121,8 @@ int CmdWindow(const std::vector<std::string>& a) {
     });
     std::string language = config.language;
     AddMenus(w, hostDir, link, language);
-    if (!file.empty()) w.ShowDrawing(ReadDrawingFile(file), QString::fromStdString(file).section('/', -1));
+    if (!file.empty() && IsImportable(file)) ShowImported(w, file, hostDir);
+    else if (!file.empty()) w.ShowDrawing(ReadDrawingFile(file), QString::fromStdString(file).section('/', -1));
     w.show();
     bool shotFailed = false;
     if (!screenshot.empty()) {
