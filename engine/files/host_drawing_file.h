@@ -1,7 +1,7 @@
 // Host drawing files (".ZW7"): an element list saved as it is in memory,
 // behind a header that gives the element count and the drawing's extents,
 // so that a drawing can be measured without reading its elements.
-// The layout is described in docs/formats-host-files.md.
+// The layout is described in docs/formats.md.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Relief surface files (".ZCS"): a header with the relief's X size, Y size
 // and depth, then the vertex list and the triangle list of its mesh.
-// The layout is described in docs/formats-host-files.md.
+// The layout is described in docs/formats.md.
 #pragma once
 #include <cstddef>
 #include <cstdint>
