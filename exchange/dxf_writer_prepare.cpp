@@ -5,7 +5,7 @@
 
 #include "exchange/dxf_arc_geometry.h"
 #include "exchange/dxf_options.h"
-#include "exchange/dxf_text_records.h"
+#include "exchange/dxf_writer_texts.h"
 
 namespace kvd::dxf {
 

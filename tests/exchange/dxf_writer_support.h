@@ -26,6 +26,7 @@ public:
     TestDrawing& operator=(const TestDrawing&) = delete;
 
     TTempElement* head() const { return head_; }
+    TTempElement* tail() const { return tail_; }
 
     TestDrawing& Start(double x, double y, std::uint8_t colour, unsigned cls = 0, std::uint16_t param = 0,
                        double z = 0) {
@@ -91,18 +92,22 @@ private:
         AppendElement(head_, tail_, e);
         return *this;
     }
-    // A 4-byte part in a 6-byte field: its float value when the field holds
-    // it, else the bytes verbatim behind a zero exponent byte.
+    // A 4-byte part in a 6-byte field as the DXF import keeps it: its float
+    // value when the field holds it exactly, else the tagged form (exponent
+    // byte 1, byte 1 = 0xA5, then the 4 bytes).
     static void SetPart(Real48& field, const char* part) {
         float f;
         std::memcpy(&f, part, 4);
-        field = Real48();
         const Real48 asValue(static_cast<long double>(f));
-        if (std::isnormal(f) && asValue.bytes[0] != 0 && static_cast<float>(asValue.ToDouble()) == f) {
+        float back = static_cast<float>(asValue.ToLongDouble());
+        if (std::isnormal(f) && std::memcmp(&back, &f, 4) == 0) {
             field = asValue;
-        } else {
-            std::memcpy(field.bytes + 1, part, 4);
+            return;
         }
+        field = Real48();
+        field.bytes[0] = 1;
+        field.bytes[1] = 0xA5;
+        std::memcpy(field.bytes + 2, part, 4);
     }
 
     TTempElement* head_ = nullptr;
