@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth python3 python3-ezdxf hershey-fonts-data
 )
+# The DXF export benchmark measures dxflib writing the same geometry.
+packages+=(libdxflib-dev)
 
 missing=()
 for p in "${packages[@]}"; do
