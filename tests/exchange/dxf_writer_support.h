@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "base/element_list.h"
+#include "exchange/dxf_arc_geometry.h"
 #include "exchange/dxf_options.h"
 #include "exchange/dxf_out_buffer.h"
 #include "exchange/dxf_writer.h"
@@ -158,6 +160,98 @@ inline void SmallDrawing(TestDrawing& d) {
     d.Start(200, 50, 3).Line(250, 50).Arc(ecArcPos, 270, 70, 0.41421356237309503);
     d.Text("Piano 1", 10, 30, 5.0f, 0.0f);
     d.Text(std::string("\xD8 40 lavello sottotop centrato"), 120, 60, 0.0f, 90.0f);
+}
+
+// One drawn item in file coordinates: a line (two points), an arc (centre,
+// radius and its two end points, in either order), a point or a text.
+struct Item {
+    std::string type;
+    std::vector<double> v;
+    int colour = 0;
+    std::string text;  // UTF-8 as hex
+};
+
+inline std::string Hex(const std::string& s) {
+    static const char* d = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : s) out += {d[c >> 4], d[c & 15]};
+    return out;
+}
+
+// What the drawing draws, in file coordinates (Y mirrored), with the colour
+// each contour shows: its colour index, 7 for index 0 and for the class
+// layers of option bit 9.
+inline std::vector<Item> Expected(const TTempElement* head, bool classLayers) {
+    std::vector<Item> items;
+    int colour = 0;
+    double px = 0, py = 0;
+    std::size_t segments = 0;
+    const TTempElement* start = nullptr;
+    auto closeContour = [&] {
+        if (start && segments == 0) items.push_back({"POINT", {start->X.ToDouble(), -start->Y.ToDouble()}, colour, {}});
+    };
+    for (const TTempElement* e = head; e; e = e->Next) {
+        const unsigned code = KindCode(e->Kind);
+        if (e->Kind == rkMarkingName || code > 6) continue;
+        const double x = e->X.ToDouble(), y = e->Y.ToDouble();
+        if (code == ecStart) {
+            closeContour();
+            start = e;
+            segments = 0;
+            const unsigned cls = KindClass(e->Kind);
+            colour = e->ColorIndex() == 0 ? 7 : e->ColorIndex();
+            if (classLayers && (cls == clsSuctionCup || cls == clsStopper)) colour = 7;
+        } else {
+            ++segments;
+            DxfArc a;
+            if (IsArcCode(code) && ArcFromBulge(a, code, e->Bulge.ToDouble(), px, py, x, y))
+                items.push_back({"ARC", {a.cx, -a.cy, a.r, px, -py, x, -y}, colour, {}});
+            else
+                items.push_back({"LINE", {px, -py, x, -y}, colour, {}});
+        }
+        px = x;
+        py = y;
+    }
+    closeContour();
+    return items;
+}
+
+inline bool Near(double a, double b) { return std::fabs(a - b) <= 0.001; }
+
+inline bool SameItem(const Item& a, const Item& b) {
+    if (a.type != b.type || a.colour != b.colour || a.text != b.text || a.v.size() != b.v.size()) return false;
+    auto near = [&](std::size_t i, std::size_t j) { return Near(a.v[i], b.v[j]); };
+    if (a.type == "LINE" || a.type == "ARC") {
+        const std::size_t p = a.type == "LINE" ? 0 : 3;  // where the two end points begin
+        for (std::size_t i = 0; i < p; ++i)
+            if (!near(i, i)) return false;
+        const bool same = near(p, p) && near(p + 1, p + 1) && near(p + 2, p + 2) && near(p + 3, p + 3);
+        const bool swapped = near(p, p + 2) && near(p + 1, p + 3) && near(p + 2, p) && near(p + 3, p + 1);
+        return same || swapped;
+    }
+    for (std::size_t i = 0; i < a.v.size(); ++i)
+        if (!near(i, i)) return false;
+    return true;
+}
+
+inline std::string Show(const Item& it) {
+    std::ostringstream s;
+    s << it.type;
+    for (double v : it.v) s << ' ' << v;
+    s << " colour " << it.colour << ' ' << it.text;
+    return s.str();
+}
+
+// A drawing with what the small one lacks: arcs beyond a half circle, a half
+// circle stored with the bulge sign of the other code, a contour of colour
+// 0, a suction cup and a stopper, Z values.
+inline void ArcDrawing(TestDrawing& d) {
+    d.Start(0, 0, 2, 0, 0, -5).Arc(ecArcPos, 40, 0, 2.0, -5).Line(40, -30, -5).Arc(ecArcNeg, 0, -30, 1.0, -5);
+    d.Start(100, 0, 0).Line(120, 0).Line(120, 20);
+    d.Start(200, 0, 4, clsSuctionCup).Arc(ecArcNeg, 180, 0, -1.0).Arc(ecArcNeg, 200, 0, -1.0);
+    d.Start(300, 0, 4, clsStopper).Line(310, 0).Arc(ecArcNeg, 320, 10, -0.2).Arc(ecArcPos, 330, 0, 0.6);
+    d.Record(rkMarking, 1e9, 1e9).Record(rkClosing, -1e9, 3);
+    d.Text("Stop", 300, 20, 12.5f, 30.0f);
 }
 
 }  // namespace kvd::dxf::test
