@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,9 @@ struct Case {
     std::uint32_t bits;
     void (*draw)(TestDrawing&);
 };
+// Shown by name in test listings (not as bytes, which hold addresses).
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 
 class DxfWriterEzdxf : public ::testing::TestWithParam<Case> {};
 

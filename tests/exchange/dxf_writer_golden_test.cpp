@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <ostream>
 #include <string>
 
 #include "tests/exchange/dxf_writer_support.h"
@@ -22,6 +23,9 @@ struct Golden {
     const char* file;
     std::uint32_t bits;
 };
+// Shown by name in test listings (not as bytes, which hold addresses).
+void PrintTo(const Golden& c, std::ostream* os) { *os << c.file; }
+
 
 class DxfWriterGolden : public ::testing::TestWithParam<Golden> {};
 

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct Case {
     std::uint32_t bits;
     void (*draw)(TestDrawing&);
 };
+// Shown by name in test listings (not as bytes, which hold addresses).
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 
 class DxfWriterRoundTrip : public ::testing::TestWithParam<Case> {
 protected:
