@@ -12,6 +12,9 @@ packages=(
 )
 packages+=(libfreetype-dev fonts-dejavu-core)  # outline fonts compiled into vector fonts
 
+# The DXF export benchmark measures dxflib writing the same geometry.
+packages+=(libdxflib-dev)
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
