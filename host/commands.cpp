@@ -65,7 +65,7 @@ struct Command {
 const Command kCommands[] = {
     {"template", CmdTemplate,
      "usage: kvdhost template [--tab CAPTION] [--set CONTROL=TEXT ...] [--script FILE]\n"
-     "                        [--json OUT] [--svg OUT] [--png OUT] [--host-dir DIR] [--settings FILE]\n"
+     "                        [--json OUT] [--svg OUT] [--png OUT] [--dxf OUT] [--host-dir DIR] [--settings FILE]\n"
      "                        [--language NAME] [--no-ok] [--interactive]\n"
      "       kvdhost template --tab CAPTION --list-controls [--host-dir DIR] [--settings FILE] [--language NAME]\n"
      "\n"
@@ -96,7 +96,7 @@ const Command kCommands[] = {
     {"run-all", CmdRunAll,
      "usage: kvdhost run-all [--out DIR]\n"
      "\n"
-     "The default drawing of every templates tab into DIR (out/): JSON, SVG and preview PNG per\n"
+     "The default drawing of every templates tab into DIR (out/): JSON, SVG, DXF and preview PNG per\n"
      "tab, all drawings side by side in templates.piece, and a summary table (elements,\n"
      "contours, extent, area of the first contour).\n"},
     {"window", CmdWindow,
@@ -109,11 +109,13 @@ const Command kCommands[] = {
      "\n"
      "Imports a drawing (DXF, HPGL, WMF) through libKvdDxf.so and writes its element list.\n"},
     {"export", CmdExport,
-     "usage: kvdhost export IN OUT.dxf [--flavour lw|natural|plain]\n"
+     "usage: kvdhost export IN OUT.dxf [--flavour lw|natural|plain] [--host-dir DIR]\n"
      "\n"
-     "Writes a drawing file as DXF through libKvdDxf.so.\n"},
+     "Writes a drawing (JSON element list, piece file, or a DXF, HPGL or WMF file) as DXF through\n"
+     "libKvdDxf.so. Without --flavour the host folder's DXF options choose the flavour; the\n"
+     "options file itself is never changed.\n"},
     {"dxf-options", CmdDxfOptions,
-     "usage: kvdhost dxf-options [--language NAME] [--script FILE] [--host-dir DIR]\n"
+     "usage: kvdhost dxf-options [--language NAME] [--script FILE] [--host-dir DIR] [--interactive]\n"
      "\n"
      "Runs the DXF options dialog of libKvdDxf.so.\n"},
 };

@@ -8,6 +8,7 @@
 #include "host/element_json.h"
 #include "host/element_svg.h"
 #include "host/errors.h"
+#include "host/export_command.h"
 #include "host/host_config.h"
 #include "host/host_files.h"
 #include "host/piece_commands.h"
@@ -69,6 +70,7 @@ int CmdRunAll(const std::vector<std::string>& a) {
         const double area = static_cast<double>(measures.area);
         WriteTextFileAtomically(out + "/" + Slug(tab) + ".json", ElementListToJson(res.elements));
         WriteTextFileAtomically(out + "/" + Slug(tab) + ".svg", ElementListToSvg(res.elements, DxfPalette().data()));
+        ExportDxf(res.elements, out + "/" + Slug(tab) + ".dxf", DxfFlavourChoice::FromOptions, hostDir);
         char extent[64];
         std::snprintf(extent, sizeof extent, "%.2f x %.2f", box.maxX - box.minX, box.maxY - box.minY);
         std::printf("%-18s %9zu %9zu %24s %14.2f\n", tab.c_str(), res.elements.size(), contours.size(), extent, area);

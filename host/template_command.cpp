@@ -12,6 +12,7 @@
 #include "host/edit_text_check.h"
 #include "host/element_json.h"
 #include "host/element_svg.h"
+#include "host/export_command.h"
 #include "host/errors.h"
 #include "host/host_config.h"
 #include "host/host_files.h"
@@ -124,7 +125,7 @@ TemplateResult RunTemplate(const TemplateRequest& r) {
 
 int CmdTemplate(const Args& a) {
     TemplateRequest r;
-    std::string json, svg, png;
+    std::string json, svg, png, dxf;
     for (std::size_t i = 0; i < a.size(); ++i) {
         const std::string& o = a[i];
         auto value = [&]() -> const std::string& {
@@ -137,6 +138,7 @@ int CmdTemplate(const Args& a) {
         else if (o == "--json") json = value();
         else if (o == "--svg") svg = value();
         else if (o == "--png") png = value();
+        else if (o == "--dxf") dxf = value();
         else if (o == "--host-dir") r.hostDir = value();
         else if (o == "--settings") r.settingsFile = value();
         else if (o == "--language") r.language = value();
@@ -145,7 +147,7 @@ int CmdTemplate(const Args& a) {
         else if (o == "--list-controls") r.listControls = true;
         else throw UsageError("unknown option " + o);
     }
-    if (r.listControls && (!r.sets.empty() || !r.scriptFile.empty() || !json.empty() || !svg.empty() || !png.empty() ||
+    if (r.listControls && (!r.sets.empty() || !r.scriptFile.empty() || !json.empty() || !svg.empty() || !png.empty() || !dxf.empty() ||
                            r.interactive || !r.confirm))
         throw UsageError("--list-controls takes only --tab, --host-dir, --settings and --language");
     // The preview picture is taken by the script just before OK; a person's
@@ -160,6 +162,7 @@ int CmdTemplate(const Args& a) {
     outputs.Add(json);
     outputs.Add(svg);
     outputs.Add(png);
+    outputs.Add(dxf);
     r.previewPng = outputs.TempFor(png);
 
     if (r.listControls) {
@@ -181,6 +184,9 @@ int CmdTemplate(const Args& a) {
     }
     if (!json.empty()) outputs.Stage(json, ElementListToJson(res.elements));
     if (!svg.empty()) outputs.Stage(svg, ElementListToSvg(res.elements, DxfPalette().data()));
+    // The DXF file is written by the exchange library with the host folder's
+    // options, into the output's temporary file like every other output.
+    if (!dxf.empty()) ExportDxf(res.elements, outputs.TempFor(dxf), DxfFlavourChoice::FromOptions, ResolveHostDir(r.hostDir));
     outputs.Commit();
     std::printf("%zu elements\n", res.elements.size());
     return 0;

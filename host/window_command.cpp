@@ -11,6 +11,7 @@
 #include "host/dxf_options_command.h"
 #include "host/element_svg.h"
 #include "host/errors.h"
+#include "host/export_command.h"
 #include "host/host_config.h"
 #include "host/host_files.h"
 #include "host/import_command.h"
@@ -65,6 +66,13 @@ void AddMenus(MainWindow& w, const std::string& hostDir, AppLinkHost& link, std:
         QString f = QFileDialog::getSaveFileName(&w, "Export SVG", QString(), "SVG (*.svg)");
         if (f.isEmpty()) return;
         WriteTextFileAtomically(f.toStdString(), ElementListToSvg(w.view()->Drawing(), DxfPalette().data()));
+        w.Report("Exported " + f);
+    });
+    w.AddCommand("&File", "Export &DXF...", [&w, hostDir] {
+        QString f = QFileDialog::getSaveFileName(&w, "Export DXF", QString(), "DXF (*.dxf)");
+        if (f.isEmpty()) return;
+        // The flavour is the one the DXF options choose (Options -> DXF options).
+        ExportDxf(w.view()->Drawing(), f.toStdString(), DxfFlavourChoice::FromOptions, hostDir);
         w.Report("Exported " + f);
     });
     w.AddCommand("&File", "&Quit", [&w] { w.close(); }, QKeySequence::Quit);

@@ -99,3 +99,21 @@ TEST_F(KvdhostExport, BadRequestsAreOneLineWithExitStatus2) {
         EXPECT_FALSE(fs::exists(Path("x.dxf")));
     }
 }
+
+// The drawing confirmed in the dialog goes out as DXF with the other
+// outputs, and a failed DXF leaves none of them.
+TEST_F(KvdhostExport, TemplateWritesTheConfirmedDrawingAsDxf) {
+    KvdhostRun r = RunKvdhost("template --tab Rettangolo --set Edit7=800 --json " + Path("r.json") + " --dxf " +
+                              Path("r.dxf") + " --host-dir " + Path("host"));
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string dxf = Read(Path("r.dxf"));
+    EXPECT_EQ(dxf.rfind("  0\r\nEOF\r\n"), dxf.size() - 10);
+    // The 800-wide rectangle: some coordinate of 800 is written.
+    EXPECT_NE(dxf.find("\r\n800\r\n"), std::string::npos);
+
+    KvdhostRun bad = RunKvdhost("template --tab Rettangolo --json " + Path("s.json") + " --dxf " +
+                                Path("no-folder/s.dxf") + " --host-dir " + Path("host"));
+    EXPECT_EQ(bad.status, 2) << bad.out;
+    EXPECT_NE(bad.out.find(Path("no-folder/s.dxf")), std::string::npos) << bad.out;
+    EXPECT_FALSE(fs::exists(Path("s.json")));
+}
