@@ -49,6 +49,7 @@ public:
     void FormKeyUp(int key, ui::ShiftState shift);
     void TimerRitracciaTimer();
     void ShowIrregularDerivedValues(IrregularTrigger trigger);
+    void RegenerateIfPending();
     void BitBtn8Click();
     void BitBtnSendLintraClick();
     void BitBtnMatriceClick(ui::BitButton& button);
@@ -73,6 +74,7 @@ public:
     void ColorBox1Select(ui::ColorBox& box);
     void MemoScritturaChange();
     void PageControl1Change();
+    void PageControl6Change();
     void PageControl2Change();
     void BitBtn3Click();
     void BitBtn4Click();
@@ -84,7 +86,8 @@ private:
     void ApplyEditingSetup();
     void LoadMachinings();
     void LocaliseAndCopyCaptions();
-    void LayoutPreview();
+    void LayoutForm();
+    void PaintPreviewNow();
     void ShowItemChoices();
     void SendKitchenGroupCommand();
     void UpdatePreviewControls();
@@ -92,6 +95,7 @@ private:
     // parameter_editing.cpp
     void ShowSlot(const templates::SlotDef& def, int kind);
     void ReadSlot(const templates::SlotDef& def, int kind);
+    void MarkUnreadable(ui::Edit& edit, bool unreadable);
     void RefillItems(const templates::SlotDef& def, bool maxCaption, bool activatePage);
     void UpdateLinkedHole();
     void LinkedHoleEdited();
