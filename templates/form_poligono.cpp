@@ -43,10 +43,10 @@ namespace {
 // The form fills the screen's free area, less room for the window frame; the
 // preview takes what the tab column leaves.
 constexpr int kFrameAllowanceX = 16;
-constexpr int kFrameAllowanceY = 40;
+constexpr int kFrameAllowanceY = 32;
 constexpr int kMinFormWidth = 760;
 constexpr int kMinFormHeight = 540;
-constexpr int kButtonRowH = 46;  // OK, "Chiudi" and the send under the tab column
+constexpr int kButtonRowH = 42;  // OK, "Chiudi" and the send under the tab column
 
 // The side walls of the kitchen: the host offers them unless its records
 // 1503 and 1504 say otherwise.
@@ -59,10 +59,13 @@ bool MachineHasTopTabs(std::uint8_t optionByte37) {
     return t == 0 || t == 3 || t == 4;
 }
 
-int TabColumnWidth(int formWidth) {
-    // The designed column on a small screen, somewhat wider on a large one so
-    // the tabs need fewer rows; the preview gets the rest.
-    return std::clamp(formWidth * 3 / 10, templates::layout::kTabW, templates::layout::kTabW + 100);
+// The tab column: the designed width, or wider until its eleven tabs take
+// two rows, as long as the preview keeps half of the form.
+int TabColumnWidth(int formWidth, const ui::PageControl& pages) {
+    const int widest = std::max(templates::layout::kTabW, formWidth / 2);
+    int column = templates::layout::kTabW;
+    while (column < widest && pages.TabRowsAt(column) > 2) column += 4;
+    return column;
 }
 
 int EditNumber(const std::string& name) {
@@ -101,8 +104,13 @@ void TPoligono::BuildControls() {
                        TabScalinoTable(), TabCopertinaTable()})
         Build(table);
     // Every tab caption whole: the tabs wrap into rows instead of scrolling.
-    for (const auto& c : Components())
-        if (auto* pages = dynamic_cast<ui::PageControl*>(c.get())) pages->SetMultiLine(true);
+    // The item page controls keep the room their pages were laid out for.
+    for (const auto& c : Components()) {
+        auto* pages = dynamic_cast<ui::PageControl*>(c.get());
+        if (!pages) continue;
+        pages->SetMultiLine(true);
+        if (pages->Name() != "PageControl1") pages->SetHeight(pages->Height() + pages->ExtraTabRowsHeight());
+    }
 
     auto& s1 = Get<ui::Shape>("Shape1");
     s1.SetType(ui::ShapeType::Circle);
@@ -275,9 +283,9 @@ void TPoligono::LocaliseAndCopyCaptions() {
 
 void TPoligono::LayoutForm() {
     const int w = ClientWidth(), h = ClientHeight();
-    const int column = TabColumnWidth(w);
+    const int column = TabColumnWidth(w, Get<ui::PageControl>("PageControl1"));
     const int buttonsY = h - kButtonRowH + 8;
-    Get<ui::PageControl>("PageControl1").SetBounds(4, 4, column, std::max(100, buttonsY - 12));
+    Get<ui::PageControl>("PageControl1").SetBounds(4, 4, column, std::max(100, buttonsY - 8));
     Get<ui::BitButton>("BitBtnSendLintra").SetBounds(8, buttonsY, 110, 30);
     Get<ui::BitButton>("BitBtn8").SetBounds(column - 200, buttonsY, 96, 30);
     Get<ui::BitButton>("BitBtn7").SetBounds(column - 96, buttonsY, 96, 30);

@@ -149,13 +149,13 @@ public:
     int Arrange(int width) {
         rects_.assign(tabs.size(), QRect());
         rowCount_ = 0;
-        const QFontMetrics fm(font());
-        const int h = fm.height() + 10;
+        int h = 0;
+        for (std::size_t i = 0; i < tabs.size(); ++i) h = std::max(h, TabSize(tabs[i].text).height());
         std::vector<std::vector<int>> rows(1);
         int x = 0;
         for (std::size_t i = 0; i < tabs.size(); ++i) {
             if (!tabs[i].visible) continue;
-            const int w = fm.horizontalAdvance(tabs[i].text) + 20;
+            const int w = TabSize(tabs[i].text).width();
             if (x > 0 && x + w > width) {
                 rows.emplace_back();
                 x = 0;
@@ -183,11 +183,29 @@ public:
         return rowCount_ * h;
     }
     int RowCount() const { return rowCount_; }
-    // Every visible tab has room for its caption.
+    int RowHeight() const {
+        int h = 0;
+        for (const Tab& t : tabs) h = std::max(h, TabSize(t.text).height());
+        return h;
+    }
+    // Rows the visible tabs take at `width`, without placing them.
+    int RowsAt(int width) const {
+        int rows = 0, x = 0;
+        for (const Tab& t : tabs) {
+            if (!t.visible) continue;
+            const int w = TabSize(t.text).width();
+            if (rows == 0 || (x > 0 && x + w > width)) {
+                ++rows;
+                x = 0;
+            }
+            x += w;
+        }
+        return rows;
+    }
+    // Every visible tab has the room the style asks for its caption.
     bool AllWhole() const {
-        const QFontMetrics fm(font());
         for (std::size_t i = 0; i < tabs.size(); ++i)
-            if (tabs[i].visible && (rects_.size() <= i || rects_[i].width() < fm.horizontalAdvance(tabs[i].text)))
+            if (tabs[i].visible && (rects_.size() <= i || rects_[i].width() < TabSize(tabs[i].text).width()))
                 return false;
         return true;
     }
@@ -219,6 +237,18 @@ protected:
     }
 
 private:
+    // The size a tab bar gives a tab with this caption, the style's margins included.
+    QSize TabSize(const QString& text) const {
+        QStyleOptionTab opt;
+        opt.initFrom(this);
+        opt.text = text;
+        opt.shape = QTabBar::RoundedNorth;
+        const QFontMetrics fm(font());
+        const QSize contents(fm.horizontalAdvance(text) + style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &opt, this),
+                             fm.height() + style()->pixelMetric(QStyle::PM_TabBarTabVSpace, &opt, this));
+        return style()->sizeFromContents(QStyle::CT_TabBarTab, &opt, contents, this);
+    }
+
     std::vector<QRect> rects_;
     int rowCount_ = 0;
 };
@@ -294,7 +324,7 @@ private:
         QRect reach;
         for (QObject* o : client->children())
             if (auto* w = qobject_cast<QWidget*>(o); w && !w->isHidden()) reach |= w->geometry();
-        const QSize need(std::max(0, reach.right() + 5), std::max(0, reach.bottom() + 5));
+        const QSize need(std::max(0, reach.right() + 2), std::max(0, reach.bottom() + 2));
         if (client->minimumSize() != need) client->setMinimumSize(need);
     }
 };
@@ -359,6 +389,13 @@ void PageControl::SyncRows() {
     for (TabSheet* s : sheets_) rows_->tabs.push_back({Q(s->Caption()), s->TabVisible()});
     rows_->current = tabs_->currentIndex();
     static_cast<PagesFrame*>(Widget())->Arrange();
+}
+
+int PageControl::TabRowsAt(int width) const { return multiLine_ ? std::max(1, rows_->RowsAt(width)) : 1; }
+
+int PageControl::ExtraTabRowsHeight() const {
+    if (!multiLine_) return 0;
+    return (TabRowsAt(Width()) - 1) * rows_->RowHeight();
 }
 
 int PageControl::TabRowCount() const { return multiLine_ ? std::max(1, rows_->RowCount()) : 1; }

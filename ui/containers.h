@@ -112,6 +112,12 @@ public:
     int TabRowCount() const;
     // Whether every visible tab shows its whole caption without scrolling.
     bool AllTabsShown() const;
+    // Rows of tabs the multi-line header would need at `width`.
+    int TabRowsAt(int width) const;
+    // How much taller the multi-line header is than one row of tabs at the
+    // current width: what the page control needs in addition to keep the room
+    // its pages were designed with.
+    int ExtraTabRowsHeight() const;
 
     std::function<void()> OnChange;
 
