@@ -43,7 +43,7 @@ namespace {
 // The form fills the screen's free area, less room for the window frame; the
 // preview takes what the tab column leaves.
 constexpr int kFrameAllowanceX = 16;
-constexpr int kFrameAllowanceY = 32;
+constexpr int kFrameAllowanceY = 24;
 constexpr int kMinFormWidth = 760;
 constexpr int kMinFormHeight = 540;
 constexpr int kButtonRowH = 42;  // OK, "Chiudi" and the send under the tab column
@@ -285,7 +285,7 @@ void TPoligono::LayoutForm() {
     const int w = ClientWidth(), h = ClientHeight();
     const int column = TabColumnWidth(w, Get<ui::PageControl>("PageControl1"));
     const int buttonsY = h - kButtonRowH + 8;
-    Get<ui::PageControl>("PageControl1").SetBounds(4, 4, column, std::max(100, buttonsY - 8));
+    Get<ui::PageControl>("PageControl1").SetBounds(4, 2, column, std::max(100, buttonsY - 4));
     Get<ui::BitButton>("BitBtnSendLintra").SetBounds(8, buttonsY, 110, 30);
     Get<ui::BitButton>("BitBtn8").SetBounds(column - 200, buttonsY, 96, 30);
     Get<ui::BitButton>("BitBtn7").SetBounds(column - 96, buttonsY, 96, 30);

@@ -246,7 +246,11 @@ private:
         const QFontMetrics fm(font());
         const QSize contents(fm.horizontalAdvance(text) + style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &opt, this),
                              fm.height() + style()->pixelMetric(QStyle::PM_TabBarTabVSpace, &opt, this));
-        return style()->sizeFromContents(QStyle::CT_TabBarTab, &opt, contents, this);
+        QSize size = style()->sizeFromContents(QStyle::CT_TabBarTab, &opt, contents, this);
+        // Rows of tabs stack: a little less height than a lone tab bar keeps
+        // them compact without touching the caption.
+        size.setHeight(std::max(fm.height() + 6, size.height() - 4));
+        return size;
     }
 
     std::vector<QRect> rects_;
