@@ -46,6 +46,8 @@ constexpr int kFrameAllowanceX = 16;
 constexpr int kFrameAllowanceY = 24;
 constexpr int kMinFormWidth = 760;
 constexpr int kMinFormHeight = 540;
+constexpr int kHeadlessFormWidth = 1100;
+constexpr int kHeadlessFormHeight = 720;
 constexpr int kButtonRowH = 42;  // OK, "Chiudi" and the send under the tab column
 
 // The side walls of the kitchen: the host offers them unless its records
@@ -75,10 +77,18 @@ int EditNumber(const std::string& name) {
 
 }  // namespace
 
+FormSize FormSizeForScreen(int availableWidth, int availableHeight, bool headless) {
+    FormSize s{std::max(kMinFormWidth, availableWidth - kFrameAllowanceX),
+               std::max(kMinFormHeight, availableHeight - kFrameAllowanceY)};
+    if (headless) s = {std::max(s.width, kHeadlessFormWidth), std::max(s.height, kHeadlessFormHeight)};
+    return s;
+}
+
 TPoligono::TPoligono() : Form("Poligono") {
     SetCaption("Forme parametrizzate");
-    SetClientSize(std::max(kMinFormWidth, ui::App().AvailableScreenWidth() - kFrameAllowanceX),
-                  std::max(kMinFormHeight, ui::App().AvailableScreenHeight() - kFrameAllowanceY));
+    const FormSize size =
+        FormSizeForScreen(ui::App().AvailableScreenWidth(), ui::App().AvailableScreenHeight(), ui::App().Headless());
+    SetClientSize(size.width, size.height);
     SetPosition(ui::FormPosition::ScreenCenter);
     BuildControls();
     LayoutForm();

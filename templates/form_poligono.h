@@ -26,6 +26,16 @@ namespace kvd {
 inline constexpr int kOverlayEditCount = 29;
 extern const char* const kOverlayEditNames[kOverlayEditCount];
 
+// Client size of the form on a screen whose free area is availableWidth x
+// availableHeight: that area less room for the window frame. In a headless
+// run nobody sees the window: the designed 1100 x 720 is then the least, so
+// batch previews keep their size on a nominal small screen.
+struct FormSize {
+    int width, height;
+    bool operator==(const FormSize&) const = default;
+};
+FormSize FormSizeForScreen(int availableWidth, int availableHeight, bool headless);
+
 class TPoligono : public ui::Form {
 public:
     TPoligono();

@@ -42,16 +42,34 @@ protected:
     TPoligono* form_ = nullptr;
 };
 
+TEST(FormSize, TheFormTakesTheScreensFreeArea) {
+    struct Case {
+        int width, height;
+        bool headless;
+        FormSize size;
+    } cases[] = {
+        {1024, 768, false, {1008, 744}},  // less room for the frame: OK and "Chiudi" stay on the screen
+        {1920, 1080, false, {1904, 1056}},
+        {1024, 738, false, {1008, 714}},  // a desktop panel takes its share
+        {640, 480, false, {760, 540}},    // the least the controls need; the sheets scroll
+        {800, 600, true, {1100, 720}},    // nobody sees it: batch previews keep their size
+        {1920, 1080, true, {1904, 1056}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormSizeForScreen(c.width, c.height, c.headless), c.size) << c.width << "x" << c.height;
+}
+
 TEST_F(LayoutTest, TheFormFitsTheScreenWithEveryTabAndButtonWhole) {
-    EXPECT_LE(form_->ClientWidth(), ui::App().AvailableScreenWidth());
-    EXPECT_LE(form_->ClientHeight(), ui::App().AvailableScreenHeight());
+    const FormSize screen = FormSizeForScreen(1024, 768, false);
+    form_->SetClientSize(screen.width, screen.height);
+    ui::App().ProcessMessages();
     for (const char* c : {"PageControl1", "BitBtn8", "BitBtn7", "BitBtnSendLintra", "Image1", "Label14"}) ExpectInside(c);
     // The tab column and the kitchen's item pages show all their captions.
     for (const char* pages : {"PageControl1", "PageControl2"}) {
         auto& p = form_->Get<ui::PageControl>(pages);
         EXPECT_TRUE(p.AllTabsShown()) << pages;
     }
-    EXPECT_GE(form_->Get<ui::PageControl>("PageControl1").TabRowCount(), 2) << "eleven tabs in one narrow column";
+    EXPECT_EQ(form_->Get<ui::PageControl>("PageControl1").TabRowCount(), 2) << "eleven tabs in two rows";
 }
 
 TEST_F(LayoutTest, AResizeLaysTheFormOutAndRepaintsThePreviewAtOnce) {
