@@ -130,6 +130,13 @@ public:
     std::string_view NewerFontFolderName() const { return String(404); }
     std::string_view OlderGlyphExtension() const { return String(407); }
     std::string_view NewerGlyphExtension() const { return String(416); }
+    // The stone of the slab: its picture "KOVA/UTILS/MATERIAL/<name>.BMP"
+    // fills the closed contours of the templates preview.
+    std::string_view MaterialName() const { return String(76); }
+    // A confirmed tombstone writes its item list into the output folder when
+    // the model file exists.
+    std::string_view TombstoneModelFile() const { return String(129); }
+    std::string_view TombstoneOutputFolder() const { return String(130); }
 
     std::array<std::uint8_t, kHostSettingsSize> bytes{};
 

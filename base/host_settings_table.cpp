@@ -46,12 +46,13 @@ constexpr HostRun kRuns[] = {
     {70, 70, K::U32, 4, 1120},
     {71, 71, K::Byte, 1, 1125},     // DefaultColorIndex
     {72, 75, K::Real, 6, 1126},
-    {76, 87, K::String, 32, 1150},
+    {76, 87, K::String, 32, 1150},  // 76 material name
     {88, 116, K::U32, 4, 1580},     // 88..102 PreviewColors
     {117, 126, K::Real, 6, 1696},   // 123: source of the defaults of 955 and 956
     {127, 127, K::Byte, 1, 1756},
     {128, 128, K::U16, 2, 1757},    // the stream's record 128 is ignored
-    {129, 132, K::Bytes, 128, 1759},
+    {129, 130, K::String, 128, 1759},  // tombstone model file, tombstone list folder
+    {131, 132, K::Bytes, 128, 2015},
     {133, 133, K::U16, 2, 2504},    // option word: bit 9 duplication matrix
     {134, 137, K::Byte, 1, 2506},
     {138, 138, K::U16, 2, 2518},    // option word: bit 13 language font

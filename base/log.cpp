@@ -299,9 +299,10 @@ void WriteLine(const std::string& text, bool timestamp) {
         body.erase(0, 1);
         blankLineBefore = true;
     }
-    // The text as given is remembered, with its leading blank, so that a
-    // repeated blank-marked message is dropped like any other repetition.
-    s.lastMessage = FirstCharacters(text, kMaxLastMessage);
+    // What is remembered is the text as it is written, without the blank
+    // that only asked for an empty line: " M" twice is two sections (each
+    // compared against "M"), while " N" right after "N" repeats it.
+    s.lastMessage = FirstCharacters(body, kMaxLastMessage);
 
     std::string line(static_cast<std::size_t>(std::clamp(s.indent, 0, kMaxIndent)), ' ');
     line += body;

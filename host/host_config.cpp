@@ -19,6 +19,7 @@ HostConfig DefaultHostConfig(const std::string& hostFolder) {
     c.pictureFolder = hostFolder + "/PICTURES";
     c.fontFolder = hostFolder + "/FONTS";
     c.outboxFolder = hostFolder + "/OUTBOX";
+    c.tombstoneFolder = hostFolder;
     return c;
 }
 
@@ -35,6 +36,14 @@ bool ParseBool(const std::string& v, bool& out) {
     if (v == "1" || v == "on" || v == "yes" || v == "true") return out = true, true;
     if (v == "0" || v == "off" || v == "no" || v == "false") return out = false, true;
     return false;
+}
+
+// A text for a settings field of `max` characters: a longer one is refused
+// rather than cut, so the libraries never see half a file name.
+bool ParseText(const std::string& v, std::size_t max, std::string& out) {
+    if (v.size() > max) return false;
+    out = v;
+    return true;
 }
 
 template <typename T>
@@ -79,6 +88,10 @@ void ReadHostConfigFile(const std::string& path, HostConfig& c) {
         else if (key == "tool_diameter") ok = ParseNumber(v, c.toolDiameter) && c.toolDiameter >= 0;
         else if (key == "cut_width") ok = ParseNumber(v, c.cutWidth) && c.cutWidth >= 0;
         else if (key == "machining_name") c.machiningName = v;
+        else if (key == "material") ok = ParseText(v, 31, c.material);
+        else if (key == "tombstone_model") ok = ParseText(v, 127, c.tombstoneModel);
+        else if (key == "tombstone_folder") ok = ParseText(v, 127, c.tombstoneFolder);
+        else if (key == "side_walls") ok = ParseBool(v, c.sideWalls);
         else throw HostError(where + "unknown setting " + key);
         if (!ok) throw HostError(where + "bad value for " + key + ": " + v);
     }
@@ -130,6 +143,10 @@ void Fill(const HostConfig& c, kvd::HostSettings& s, kvd::WorkRecord& w) {
     s.SetString(6, c.machiningFolder);
     s.SetString(7, c.pictureFolder);
     s.SetString(8, c.fontFolder);
+    s.SetString(76, c.material);
+    s.SetString(129, c.tombstoneModel);
+    s.SetString(130, c.tombstoneFolder);
+    s.SetByte(1503, c.sideWalls ? 9 : 0);  // a level of 9 or more offers the side walls
     std::vector<std::uint32_t> palette = DxfPalette();
     for (int i = 0; i < 256; ++i) s.SetU32(static_cast<std::uint16_t>(141 + i), palette[static_cast<std::size_t>(i)]);
     s.SetReal(20, 0.001L);  // semi-axes up to this give no ellipse

@@ -20,6 +20,10 @@ struct HostConfig {
     float cutWidth = 3.0f;
     std::string machiningName = "TAGLIO";
     std::string outboxFolder;         // drawings sent to the sibling program
+    std::string material = "GRANITO"; // the preview's stone: KOVA/UTILS/MATERIAL/<name>.BMP
+    std::string tombstoneModel;       // a confirmed tombstone writes its list when this file exists
+    std::string tombstoneFolder;      // where that list (tombstones.txt) goes
+    bool sideWalls = false;           // the kitchen top offers side walls ("Alzatine")
 };
 
 // Defaults for a host folder: the drawing, picture, font and machining

@@ -5,4 +5,10 @@
 set -euo pipefail
 build=${1:-build/default}
 mkdir -p out
+# The material pictures the build made, where the host folder keeps them, so
+# the previews show the default stone.
+if [ -d "$build/bin/KOVA/UTILS/MATERIAL" ]; then
+  mkdir -p out/host/KOVA/UTILS
+  cp -r "$build/bin/KOVA/UTILS/MATERIAL" out/host/KOVA/UTILS/
+fi
 exec "$build/bin/kvdhost" run-all --out out

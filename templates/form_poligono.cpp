@@ -14,6 +14,7 @@
 #include "templates/dialog_run.h"
 #include "templates/dimension_marks.h"
 #include "templates/duplication_matrix.h"
+#include "templates/form_layout.h"
 #include "templates/form_matrice.h"
 #include "templates/form_tabs.h"
 #include "templates/generators/irregular_polygon.h"
@@ -28,6 +29,7 @@
 #include "templates/tombstone_list.h"
 #include "ui/application.h"
 #include "ui/canvas.h"
+#include "ui/picture.h"
 
 namespace kvd {
 
@@ -38,8 +40,15 @@ const char* const kOverlayEditNames[kOverlayEditCount] = {
 
 namespace {
 
-constexpr int kFormWidth = 1100;
-constexpr int kFormHeight = 720;
+// The form fills the screen's free area, less room for the window frame; the
+// preview takes what the tab column leaves.
+constexpr int kFrameAllowanceX = 16;
+constexpr int kFrameAllowanceY = 24;
+constexpr int kMinFormWidth = 760;
+constexpr int kMinFormHeight = 540;
+constexpr int kHeadlessFormWidth = 1100;
+constexpr int kHeadlessFormHeight = 720;
+constexpr int kButtonRowH = 42;  // OK, "Chiudi" and the send under the tab column
 
 // The side walls of the kitchen: the host offers them unless its records
 // 1503 and 1504 say otherwise.
@@ -52,6 +61,15 @@ bool MachineHasTopTabs(std::uint8_t optionByte37) {
     return t == 0 || t == 3 || t == 4;
 }
 
+// The tab column: the designed width, or wider until its eleven tabs take
+// two rows, as long as the preview keeps half of the form.
+int TabColumnWidth(int formWidth, const ui::PageControl& pages) {
+    const int widest = std::max(templates::layout::kTabW, formWidth / 2);
+    int column = templates::layout::kTabW;
+    while (column < widest && pages.TabRowsAt(column) > 2) column += 4;
+    return column;
+}
+
 int EditNumber(const std::string& name) {
     // "Edit120" -> 120
     return std::atoi(name.c_str() + 4);
@@ -59,17 +77,27 @@ int EditNumber(const std::string& name) {
 
 }  // namespace
 
+FormSize FormSizeForScreen(int availableWidth, int availableHeight, bool headless) {
+    FormSize s{std::max(kMinFormWidth, availableWidth - kFrameAllowanceX),
+               std::max(kMinFormHeight, availableHeight - kFrameAllowanceY)};
+    if (headless) s = {std::max(s.width, kHeadlessFormWidth), std::max(s.height, kHeadlessFormHeight)};
+    return s;
+}
+
 TPoligono::TPoligono() : Form("Poligono") {
     SetCaption("Forme parametrizzate");
-    SetClientSize(kFormWidth, kFormHeight);
+    const FormSize size =
+        FormSizeForScreen(ui::App().AvailableScreenWidth(), ui::App().AvailableScreenHeight(), ui::App().Headless());
+    SetClientSize(size.width, size.height);
     SetPosition(ui::FormPosition::ScreenCenter);
     BuildControls();
+    LayoutForm();
     OnCreate = [this] { FormCreate(); };
     OnShow = [this] { FormShow(); };
     OnClose = [this](ui::CloseAction& a) { FormClose(a); };
     OnDestroy = [this] { FormDestroy(); };
     OnKeyUp = [this](int key, ui::ShiftState s) { FormKeyUp(key, s); };
-    OnResize = [this] { LayoutPreview(); };
+    OnResize = [this] { LayoutForm(); };
 }
 
 TPoligono::~TPoligono() {
@@ -85,6 +113,14 @@ void TPoligono::BuildControls() {
                        TabTagliTable(), TabCucinaTable(), TabBagnoTable(), TabAngoloTable(), TabLapideTable(),
                        TabScalinoTable(), TabCopertinaTable()})
         Build(table);
+    // Every tab caption whole: the tabs wrap into rows instead of scrolling.
+    // The item page controls keep the room their pages were laid out for.
+    for (const auto& c : Components()) {
+        auto* pages = dynamic_cast<ui::PageControl*>(c.get());
+        if (!pages) continue;
+        pages->SetMultiLine(true);
+        if (pages->Name() != "PageControl1") pages->SetHeight(pages->Height() + pages->ExtraTabRowsHeight());
+    }
 
     auto& s1 = Get<ui::Shape>("Shape1");
     s1.SetType(ui::ShapeType::Circle);
@@ -126,7 +162,7 @@ void TPoligono::WireHandlers() {
     Get<ui::CheckListBox>("CheckListBox1").OnClickCheck = [this] { CheckListBox1Click(); };
     Get<ui::Memo>("MemoScrittura").OnChange = [this] { MemoScritturaChange(); };
     Get<ui::PageControl>("PageControl1").OnChange = [this] { PageControl1Change(); };
-    Get<ui::PageControl>("PageControl6").OnChange = [this] { PageControl1Change(); };
+    Get<ui::PageControl>("PageControl6").OnChange = [this] { PageControl6Change(); };
     for (const char* p : {"PageControl2", "PageControl3", "PageControl4", "PageControl5"})
         Get<ui::PageControl>(p).OnChange = [this] { PageControl2Change(); };
     Get<ui::BitButton>("BitBtn3").OnClick = [this] { BitBtn3Click(); };
@@ -152,6 +188,8 @@ void TPoligono::CreateOverlayEdits() {
         f.name = "Arial";
         f.size = static_cast<int>(std::lround(h * 0.5));
         box.SetFont(f);
+        // Wide enough for a five-digit dimension whole, whatever the screen.
+        box.SetBounds(0, 0, std::max(w, box.WidthForText("12345")), h);
         box.SetHint(mirrored.Hint());
         box.SetCursor(ui::Cursor::HandPoint);
         box.OnChange = [this, &box] { Edit7Change(box); };
@@ -216,7 +254,10 @@ void TPoligono::LoadMachinings() {
     // the record the host handed over.
     WorkRecord work = CurrentWork;
     const std::string current = CurrentWork.Name.str();
-    if (!current.empty() && std::filesystem::is_regular_file(current)) LoadMachiningFile(current, work);
+    // The name comes from the host: a name that cannot be probed (a loop of
+    // links, a component too long) counts as no file, never as an error.
+    std::error_code ec;
+    if (!current.empty() && std::filesystem::is_regular_file(current, ec)) LoadMachiningFile(current, work);
     TemplateParams.CutWidth = static_cast<long double>(work.CutWidth());
     WorkRecord inner;
     inner.Clear();
@@ -250,17 +291,31 @@ void TPoligono::LocaliseAndCopyCaptions() {
     for (int k = 0; k < 4 && k < ticks.ItemCount(); ++k) Get<ui::TabSheet>(pages[k]).SetCaption(ticks.Items()[k]);
 }
 
-void TPoligono::LayoutPreview() {
+void TPoligono::LayoutForm() {
+    const int w = ClientWidth(), h = ClientHeight();
+    const int column = TabColumnWidth(w, Get<ui::PageControl>("PageControl1"));
+    const int buttonsY = h - kButtonRowH + 8;
+    Get<ui::PageControl>("PageControl1").SetBounds(4, 2, column, std::max(100, buttonsY - 4));
+    Get<ui::BitButton>("BitBtnSendLintra").SetBounds(8, buttonsY, 110, 30);
+    Get<ui::BitButton>("BitBtn8").SetBounds(column - 200, buttonsY, 96, 30);
+    Get<ui::BitButton>("BitBtn7").SetBounds(column - 96, buttonsY, 96, 30);
+
     // The preview fills the form right of the tab column.
-    auto& pages = Get<ui::PageControl>("PageControl1");
     auto& image = Get<ui::Image>("Image1");
-    const int left = pages.Left() + pages.Width() + 6;
-    const int width = std::max(100, ClientWidth() - left - 8);
-    const int height = std::max(100, ClientHeight() - image.Top() - 8);
-    if (image.Left() != left || image.Width() != width || image.Height() != height)
-        image.SetBounds(left, image.Top(), width, height);
-    Get<ui::Panel>("PanelGL").SetBounds(left, image.Top(), std::min(width, height), height);
-    Get<ui::Label>("Label14").SetBounds(left, 6, width, 16);
+    const int left = column + 10;
+    const int top = image.Top();
+    const int width = std::max(100, w - left - 8);
+    const int height = std::max(100, h - top - 8);
+    const bool changed = image.Left() != left || image.Width() != width || image.Height() != height;
+    if (changed) {
+        image.SetBounds(left, top, width, height);
+        // The drawing surface takes the new size exactly (it only ever grows by itself).
+        if (!image.GetPicture().Empty()) image.GetPicture().SetSize(width, height);
+    }
+    Get<ui::Panel>("PanelGL").SetBounds(left, top, std::min(width, height), height);
+    Get<ui::Label>("Label14").SetBounds(left + 2, 6, width, 16);
+    // What is drawn follows the new size at once, not at the next change.
+    if (changed && RegenerationCount > 0) PaintPreviewNow();
 }
 
 void TPoligono::ShowItemChoices() {
@@ -280,6 +335,9 @@ void TPoligono::ShowItemChoices() {
 
 void TPoligono::FormShow() {
     ConfirmFlag = 0;
+    // Every dialog run starts with OK enabled: a send to Lintra in an earlier
+    // run does not carry over.
+    TemplateModified = true;
     Putting = true;
     AppLink().formHandle = Handle();
     SetMessageHandler(kAppLinkAnswerMessage, AppLinkAnswerHandler);
@@ -291,7 +349,7 @@ void TPoligono::FormShow() {
                   static_cast<int>(TemplateTab::Lapide), static_cast<int>(TemplateTab::PianoCucina)})
         Get<ui::TabSheet>(templates::kTabSheetNames[t]).SetTabVisible(tops);
     LocaliseAndCopyCaptions();
-    LayoutPreview();
+    LayoutForm();
 
     Putting = false;
     ForcingItemIndex = false;
@@ -320,9 +378,8 @@ void TPoligono::SendKitchenGroupCommand() {
 // ---- close and destroy ----------------------------------------------------
 
 void TPoligono::FormClose(ui::CloseAction& action) {
-    // The host settings name no tombstone model file or output folder yet, so
-    // the list is skipped (as for a missing model file).
-    TombstoneListOnClose(ConfirmFlag != 0, ActiveTab(), std::string(), std::string());
+    TombstoneListOnClose(ConfirmFlag != 0, ActiveTab(), std::string(Host.TombstoneModelFile()),
+                         std::string(Host.TombstoneOutputFolder()));
     DisposeDimensionMarks();
     ClearAppLinkAnswer();
     action = ui::CloseAction::Hide;  // the dialog run frees the form
@@ -343,9 +400,19 @@ void TPoligono::FormKeyUp(int key, ui::ShiftState) {
 
 // ---- buttons --------------------------------------------------------------
 
-void TPoligono::BitBtn8Click() { ConfirmFlag = 1; }
+// A regeneration still waiting for its timer runs now, so what is confirmed
+// or sent is the drawing of the values the operator sees in the edits.
+void TPoligono::RegenerateIfPending() {
+    if (Get<ui::Timer>("TimerRitraccia").Enabled()) TimerRitracciaTimer();
+}
+
+void TPoligono::BitBtn8Click() {
+    RegenerateIfPending();
+    ConfirmFlag = 1;
+}
 
 void TPoligono::BitBtnSendLintraClick() {
+    RegenerateIfPending();
     SendToLintra([this] { ScheduleRegeneration(); });
 }
 
@@ -380,7 +447,6 @@ void TPoligono::BitBtnMatriceClick(ui::BitButton& button) {
             TemplateParams.OptionBits = static_cast<std::uint16_t>(TemplateParams.OptionBits | t.bit);
         }
     }
-    if (confirmed) TemplateModified = true;
     // The regeneration writes the grid on the captions of the three buttons.
     ScheduleRegeneration();
 }
@@ -448,7 +514,13 @@ void TPoligono::TimerRitracciaTimer() {
     if (tab == TemplateTab::Irregolare) ShowIrregularDerivedValues(trigger);
     SetPopupMenu(tab == TemplateTab::Lapide ? &Get<ui::PopupMenu>("PopupMenuScrittura") : nullptr);
     Get<ui::BitButton>("BitBtn8").SetEnabled(TemplateModified);
+    PaintPreviewNow();
+}
 
+// Measures and paints the drawing of the last regeneration, places the boxes
+// on the preview and the hole markers.
+void TPoligono::PaintPreviewNow() {
+    const TemplateTab tab = ActiveTab();
     UpdatePreviewControls();
     auto& image = Get<ui::Image>("Image1");
     auto& label = Get<ui::Label>("Label14");
@@ -457,6 +529,7 @@ void TPoligono::TimerRitracciaTimer() {
     request.tab = tab;
     request.image = {image.Left(), image.Top(), image.Left() + image.Width(), image.Top() + image.Height()};
     request.screenWidth = ui::App().ScreenWidth();
+    request.materialName = std::string(Host.MaterialName());
     request.irregularKind = LastItemIndex;
     request.sideWallsVisible = Get<ui::TabSheet>(kSideWallPage).TabVisible();
     for (int k = 0; k < 4; ++k) request.sideTicked[k] = (TemplateParams.SideWalls[k].Flags & 1) != 0;

@@ -26,6 +26,16 @@ namespace kvd {
 inline constexpr int kOverlayEditCount = 29;
 extern const char* const kOverlayEditNames[kOverlayEditCount];
 
+// Client size of the form on a screen whose free area is availableWidth x
+// availableHeight: that area less room for the window frame. In a headless
+// run nobody sees the window: the designed 1100 x 720 is then the least, so
+// batch previews keep their size on a nominal small screen.
+struct FormSize {
+    int width, height;
+    bool operator==(const FormSize&) const = default;
+};
+FormSize FormSizeForScreen(int availableWidth, int availableHeight, bool headless);
+
 class TPoligono : public ui::Form {
 public:
     TPoligono();
@@ -49,6 +59,7 @@ public:
     void FormKeyUp(int key, ui::ShiftState shift);
     void TimerRitracciaTimer();
     void ShowIrregularDerivedValues(IrregularTrigger trigger);
+    void RegenerateIfPending();
     void BitBtn8Click();
     void BitBtnSendLintraClick();
     void BitBtnMatriceClick(ui::BitButton& button);
@@ -73,6 +84,7 @@ public:
     void ColorBox1Select(ui::ColorBox& box);
     void MemoScritturaChange();
     void PageControl1Change();
+    void PageControl6Change();
     void PageControl2Change();
     void BitBtn3Click();
     void BitBtn4Click();
@@ -84,7 +96,8 @@ private:
     void ApplyEditingSetup();
     void LoadMachinings();
     void LocaliseAndCopyCaptions();
-    void LayoutPreview();
+    void LayoutForm();
+    void PaintPreviewNow();
     void ShowItemChoices();
     void SendKitchenGroupCommand();
     void UpdatePreviewControls();
@@ -92,6 +105,7 @@ private:
     // parameter_editing.cpp
     void ShowSlot(const templates::SlotDef& def, int kind);
     void ReadSlot(const templates::SlotDef& def, int kind);
+    void MarkUnreadable(ui::Edit& edit, bool unreadable);
     void RefillItems(const templates::SlotDef& def, bool maxCaption, bool activatePage);
     void UpdateLinkedHole();
     void LinkedHoleEdited();

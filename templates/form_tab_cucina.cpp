@@ -91,7 +91,7 @@ constexpr ControlSpec kTable[] = {
     {"Edit176", ControlClass::Edit, "TabSheet19", "", kSideX + 124, RowY(0), 72, 21, "Distanza"},
     {"CheckBox20", ControlClass::CheckBox, "TabSheet19", "Altezza generale", kSideX, RowY(1), 122, 20},
     {"Edit177", ControlClass::Edit, "TabSheet19", "", kSideX + 124, RowY(1), 72, 21, "Altezza generale"},
-    {"PageControl6", ControlClass::PageControl, "TabSheet19", "", 4, RowY(4) - 8, kPageW - 24, 5 * kRowH + 32},
+    {"PageControl6", ControlClass::PageControl, "TabSheet19", "", 4, RowY(4) - 8, kPageW - 24, 5 * kRowH + 40},
     KVD_SIDE_PAGE("TabSheet20", "Alto", "178", "157", "158", "159", "160"),
     KVD_SIDE_PAGE("TabSheet21", "Destra", "179", "164", "165", "166", "167"),
     KVD_SIDE_PAGE("TabSheet22", "Basso", "180", "168", "169", "170", "171"),

@@ -1,5 +1,6 @@
 #include "templates/generator_dispatch.h"
 
+#include "templates/shape_output.h"
 #include "templates/generators/bathroom_top.h"
 #include "templates/generators/coping.h"
 #include "templates/generators/corner_top.h"
@@ -18,7 +19,7 @@ namespace {
 using Generator = void (*)(const TemplateParameters&);
 
 // One generator per tab, in page order. A tab without one emits nothing (an
-// empty drawing, MarkingIndex stays -1).
+// empty drawing) but still names its kind.
 constexpr Generator kGenerators[kTemplateTabs] = {
     GenerateRegularPolygon,    // Regolare
     GenerateRectangle,         // Rettangolo
@@ -42,6 +43,9 @@ Generator GeneratorOf(TemplateTab tab) {
 bool GeneratorBuilt(TemplateTab tab) { return GeneratorOf(tab) != nullptr; }
 
 bool RunGenerator(TemplateTab tab) {
+    // The kind comes first, whether or not anything is drawn: the output
+    // records of a confirmed dialog name it.
+    MarkingIndex = KindOfTab(tab);
     Generator g = GeneratorOf(tab);
     if (!g) return false;
     g(TemplateParams);

@@ -4,9 +4,9 @@
 
 namespace kvd {
 
-// Runs the generator of the tab on TemplateParams, appending through
-// AddShapeElement. False for a tab whose generator is not built yet (it
-// emits nothing and leaves MarkingIndex at -1).
+// Sets MarkingIndex to the tab's kind, then runs the generator of the tab on
+// TemplateParams, appending through AddShapeElement. False for a tab whose
+// generator is not built yet (it emits nothing).
 bool RunGenerator(TemplateTab tab);
 bool GeneratorBuilt(TemplateTab tab);
 

@@ -120,6 +120,16 @@ std::uint8_t* TPoligono::SlotField(const SlotDef& def) const {
     return Record() + def.offset + def.stride * i;
 }
 
+// The mark goes on the dialog's edit and on its box on the preview alike.
+void TPoligono::MarkUnreadable(ui::Edit& edit, bool unreadable) {
+    static const std::string kWhy =
+        "Valore non numerico, non usato (separatore decimale: il punto); il disegno usa l'ultimo valore valido";
+    std::string name = edit.Name();
+    if (name.rfind("Box", 0) == 0) name.erase(0, 3);
+    for (const std::string& n : {name, "Box" + name})
+        if (auto* e = dynamic_cast<ui::Edit*>(FindComponent(n))) e->SetUnreadable(unreadable, kWhy);
+}
+
 void TPoligono::ReadSlot(const SlotDef& def, int kind) {
     Component* c = FindComponent(def.control);
     if (!c) return;
@@ -127,36 +137,63 @@ void TPoligono::ReadSlot(const SlotDef& def, int kind) {
         auto* e = dynamic_cast<ui::Edit*>(c);
         return e ? e->Text() : std::string();
     };
+    // A number edit whose text is not read keeps it, and the field its last
+    // good value; the edit is marked so the operator sees it is not used.
+    auto used = [&](bool ok) {
+        if (auto* e = dynamic_cast<ui::Edit*>(c)) MarkUnreadable(*e, !ok);
+    };
     if (def.type == SlotType::Quad) {
         if (kind < 0 || kind >= kQuadrilateralKinds || !QuadSlotInUse(def.offset, kind)) return;
-        if (auto v = templates::ReadDecimal(text()); v && std::fabs(*v) <= DBL_MAX)
-            WorkingQuadSets[kind].Slot[def.offset] = static_cast<double>(*v);
+        auto v = templates::ReadDecimal(text());
+        const bool ok = v && std::fabs(*v) <= DBL_MAX;
+        if (ok) WorkingQuadSets[kind].Slot[def.offset] = static_cast<double>(*v);
+        used(ok);
         return;
     }
     if (def.type == SlotType::LinkedHole) return;
     std::uint8_t* f = SlotField(def);
     if (!f) return;
     switch (def.type) {
-        case SlotType::R6:
-            if (auto v = templates::ReadDecimal(text()); v && std::fabs(*v) <= kReal48Max) Store(f, Real48(*v));
+        case SlotType::R6: {
+            auto v = templates::ReadDecimal(text());
+            const bool ok = v && std::fabs(*v) <= kReal48Max;
+            if (ok) Store(f, Real48(*v));
+            used(ok);
             break;
-        case SlotType::D8:
-            if (auto v = templates::ReadDecimal(text()); v && std::fabs(*v) <= DBL_MAX)
-                Store(f, static_cast<double>(*v));
+        }
+        case SlotType::D8: {
+            auto v = templates::ReadDecimal(text());
+            const bool ok = v && std::fabs(*v) <= DBL_MAX;
+            if (ok) Store(f, static_cast<double>(*v));
+            used(ok);
             break;
-        case SlotType::F4:
-            if (auto v = templates::ReadDecimal(text()); v && std::fabs(*v) <= FLT_MAX) Store(f, static_cast<float>(*v));
+        }
+        case SlotType::F4: {
+            auto v = templates::ReadDecimal(text());
+            const bool ok = v && std::fabs(*v) <= FLT_MAX;
+            if (ok) Store(f, static_cast<float>(*v));
+            used(ok);
             break;
-        case SlotType::I4:
-            if (auto v = templates::ReadInteger(text())) Store(f, *v);
+        }
+        case SlotType::I4: {
+            auto v = templates::ReadInteger(text());
+            if (v) Store(f, *v);
+            used(v.has_value());
             break;
-        case SlotType::U2:
-            if (auto v = templates::ReadInteger(text()); v && *v >= 0 && *v <= 0xFFFF)
-                Store(f, static_cast<std::uint16_t>(*v));
+        }
+        case SlotType::U2: {
+            auto v = templates::ReadInteger(text());
+            const bool ok = v && *v >= 0 && *v <= 0xFFFF;
+            if (ok) Store(f, static_cast<std::uint16_t>(*v));
+            used(ok);
             break;
-        case SlotType::Count:
-            if (auto v = templates::ReadInteger(text())) Store(f, std::clamp<std::int32_t>(*v, 0, def.max));
+        }
+        case SlotType::Count: {
+            auto v = templates::ReadInteger(text());
+            if (v) Store(f, std::clamp<std::int32_t>(*v, 0, def.max));
+            used(v.has_value());
             break;
+        }
         case SlotType::Marking: {
             std::string bytes = Utf8ToCp1252(text());
             if (bytes.size() > 30) bytes.resize(30);
@@ -253,6 +290,7 @@ void TPoligono::ShowSlot(const SlotDef& def, int kind) {
     if (!c) return;
     auto* edit = dynamic_cast<ui::Edit*>(c);
     auto setText = [&](const std::string& t) {
+        if (edit->Unreadable()) MarkUnreadable(*edit, false);  // it shows the value in use again
         if (edit->Text() != t) edit->SetText(t);
         if (DimensionBox* b = FindDimensionBoxOfEdit(edit); b && b->overlay && b->overlay->Text() != t)
             b->overlay->SetText(t);
@@ -510,7 +548,6 @@ void TPoligono::CheckBox1Click(ui::CheckBox& box) {
         ControlsToParameters(Slots({d->slot}), LastItemIndex);
         return;
     }
-    TemplateModified = true;
     if (schedule) ScheduleRegeneration();
 }
 
@@ -555,7 +592,6 @@ void TPoligono::RadioGroup2Click(ui::RadioGroup& group) {
             if (int i = selected("RadioGroup21", 8); i >= 0) TemplateParams.CircularHoles[i].Corner = v;
         }
     }
-    TemplateModified = true;
     ScheduleRegeneration();
 }
 
@@ -591,7 +627,6 @@ void TPoligono::CheckListBox1Click() {
     std::uint8_t& f = TemplateParams.SideWalls[k].Flags;
     f = static_cast<std::uint8_t>(ticks.Checked(k) ? (f | 1) : (f & ~1));
     ParametersToControls(Slots({180 + k}), LastItemIndex);
-    TemplateModified = true;
     ScheduleRegeneration();
 }
 
@@ -599,7 +634,6 @@ void TPoligono::ColorBox1Select(ui::ColorBox& box) {
     if (Putting) return;
     if (const SlotDef* d = SlotOfControl(box.Name()))
         Store(Record() + d->offset, static_cast<std::int32_t>(box.Selected()));
-    TemplateModified = true;
     ScheduleRegeneration();
 }
 
@@ -609,14 +643,21 @@ void TPoligono::MemoScritturaChange() {
         for (const SlotDef& d : templates::SlotTable())
             if (d.slot == 99) ReadSlot(d, LastItemIndex);
     }
+    ScheduleRegeneration();
+}
+
+// The kitchen's group command goes out when the form is shown on the
+// kitchen tab and when CheckBox19 is clicked, not on every change of page.
+void TPoligono::PageControl1Change() {
+    if (Putting) return;
     TemplateModified = true;
     ScheduleRegeneration();
 }
 
-void TPoligono::PageControl1Change() {
+// The side pages of "Alzatine" (PageControl6).
+void TPoligono::PageControl6Change() {
     if (Putting) return;
     TemplateModified = true;
-    if (ActiveTab() == TemplateTab::PianoCucina) SendKitchenGroupCommand();
     ScheduleRegeneration();
 }
 

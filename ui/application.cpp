@@ -147,6 +147,16 @@ int Application::ScreenHeight() const {
     return s ? s->geometry().height() : 768;
 }
 
+int Application::AvailableScreenWidth() const {
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry().width() : 1024;
+}
+
+int Application::AvailableScreenHeight() const {
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry().height() : 768;
+}
+
 void Application::SetHintFont(const Font& f) {
     hintFont_ = f;
     QToolTip::setFont(ToQFont(f, QToolTip::font()));

@@ -49,6 +49,9 @@ public:
 
     int ScreenWidth() const;
     int ScreenHeight() const;
+    // The part of the screen a window may use (without the desktop's panels).
+    int AvailableScreenWidth() const;
+    int AvailableScreenHeight() const;
 
     Font HintFont() const { return hintFont_; }
     void SetHintFont(const Font& f);

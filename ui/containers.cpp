@@ -1,7 +1,16 @@
 #include "ui/containers.h"
 
+#include <algorithm>
+
+#include <QChildEvent>
+#include <QCursor>
 #include <QFrame>
 #include <QGroupBox>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QStyleOptionTab>
+#include <QStylePainter>
+#include <QTabBar>
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
 #include <QSurfaceFormat>
@@ -119,11 +128,219 @@ Picture Panel::GrabOpenGL() {
     return pic;
 }
 
+// ---- multi-line tabs and scrolling sheets
+
+// The tab header of a multi-line page control: the visible tabs flow into
+// rows as wide as the control, every row stretched to the full width, drawn
+// with the style's own tab shapes.
+class TabRows : public QWidget {
+public:
+    explicit TabRows(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_Hover); }
+
+    struct Tab {
+        QString text;
+        bool visible = true;
+    };
+    std::vector<Tab> tabs;
+    int current = -1;
+    std::function<void(int)> onChoose;
+
+    // Places the tabs for `width`; returns the height of the rows.
+    int Arrange(int width) {
+        rects_.assign(tabs.size(), QRect());
+        rowCount_ = 0;
+        int h = 0;
+        for (std::size_t i = 0; i < tabs.size(); ++i) h = std::max(h, TabSize(tabs[i].text).height());
+        std::vector<std::vector<int>> rows(1);
+        int x = 0;
+        for (std::size_t i = 0; i < tabs.size(); ++i) {
+            if (!tabs[i].visible) continue;
+            const int w = TabSize(tabs[i].text).width();
+            if (x > 0 && x + w > width) {
+                rows.emplace_back();
+                x = 0;
+            }
+            rects_[i] = QRect(x, 0, w, h);
+            rows.back().push_back(static_cast<int>(i));
+            x += w;
+        }
+        if (rows.back().empty()) rows.pop_back();
+        rowCount_ = static_cast<int>(rows.size());
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            int used = 0;
+            for (int i : rows[r]) used += rects_[static_cast<std::size_t>(i)].width();
+            const int n = static_cast<int>(rows[r].size());
+            const int extra = std::max(0, width - used);
+            int left = 0;
+            for (int k = 0; k < n; ++k) {
+                QRect& q = rects_[static_cast<std::size_t>(rows[r][static_cast<std::size_t>(k)])];
+                const int w = q.width() + extra / n + (k < extra % n ? 1 : 0);
+                q = QRect(left, static_cast<int>(r) * h, w, h);
+                left += w;
+            }
+        }
+        update();
+        return rowCount_ * h;
+    }
+    int RowCount() const { return rowCount_; }
+    int RowHeight() const {
+        int h = 0;
+        for (const Tab& t : tabs) h = std::max(h, TabSize(t.text).height());
+        return h;
+    }
+    // Rows the visible tabs take at `width`, without placing them.
+    int RowsAt(int width) const {
+        int rows = 0, x = 0;
+        for (const Tab& t : tabs) {
+            if (!t.visible) continue;
+            const int w = TabSize(t.text).width();
+            if (rows == 0 || (x > 0 && x + w > width)) {
+                ++rows;
+                x = 0;
+            }
+            x += w;
+        }
+        return rows;
+    }
+    // Every visible tab has the room the style asks for its caption.
+    bool AllWhole() const {
+        for (std::size_t i = 0; i < tabs.size(); ++i)
+            if (tabs[i].visible && (rects_.size() <= i || rects_[i].width() < TabSize(tabs[i].text).width()))
+                return false;
+        return true;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter p(this);
+        for (std::size_t i = 0; i < tabs.size() && i < rects_.size(); ++i) {
+            if (!tabs[i].visible) continue;
+            QStyleOptionTab opt;
+            opt.initFrom(this);
+            opt.rect = rects_[i];
+            opt.text = tabs[i].text;
+            opt.shape = QTabBar::RoundedNorth;
+            opt.position = QStyleOptionTab::Middle;
+            opt.state &= ~QStyle::State_HasFocus;
+            if (static_cast<int>(i) == current) opt.state |= QStyle::State_Selected;
+            if (!opt.rect.contains(mapFromGlobal(QCursor::pos()))) opt.state &= ~QStyle::State_MouseOver;
+            p.drawControl(QStyle::CE_TabBarTab, opt);
+        }
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() != Qt::LeftButton) return;
+        for (std::size_t i = 0; i < tabs.size() && i < rects_.size(); ++i)
+            if (tabs[i].visible && rects_[i].contains(e->position().toPoint())) {
+                if (onChoose) onChoose(static_cast<int>(i));
+                return;
+            }
+    }
+
+private:
+    // The size a tab bar gives a tab with this caption, the style's margins included.
+    QSize TabSize(const QString& text) const {
+        QStyleOptionTab opt;
+        opt.initFrom(this);
+        opt.text = text;
+        opt.shape = QTabBar::RoundedNorth;
+        const QFontMetrics fm(font());
+        const QSize contents(fm.horizontalAdvance(text) + style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &opt, this),
+                             fm.height() + style()->pixelMetric(QStyle::PM_TabBarTabVSpace, &opt, this));
+        QSize size = style()->sizeFromContents(QStyle::CT_TabBarTab, &opt, contents, this);
+        // Rows of tabs stack: a little less height than a lone tab bar keeps
+        // them compact without touching the caption.
+        size.setHeight(std::max(fm.height() + 6, size.height() - 4));
+        return size;
+    }
+
+    std::vector<QRect> rects_;
+    int rowCount_ = 0;
+};
+
+namespace {
+
+// The widget of a page control: the tab widget, with the multi-line header
+// above it when that is on.
+class PagesFrame : public QWidget {
+public:
+    PagesFrame() = default;
+    QTabWidget* tabs = nullptr;
+    TabRows* rows = nullptr;
+    void Arrange() {
+        if (!tabs || !rows) return;
+        int top = 0;
+        if (rows->isVisibleTo(this)) {
+            top = rows->Arrange(width());
+            rows->setGeometry(0, 0, width(), top);
+        }
+        tabs->setGeometry(0, top, width(), std::max(0, height() - top));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { Arrange(); }
+};
+
+// The surface of a tab sheet: as large as the page, or as large as its
+// controls reach when they need more, with scroll bars then.
+class SheetScroller : public QScrollArea {
+public:
+    SheetScroller() {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        auto* client = new QWidget();
+        client->setAutoFillBackground(false);
+        setWidget(client);
+        viewport()->setAutoFillBackground(false);
+        client->installEventFilter(this);
+    }
+
+protected:
+    // The client's minimum size follows where its controls reach.
+    bool eventFilter(QObject* o, QEvent* e) override {
+        QWidget* client = widget();
+        if (o == client && e->type() == QEvent::ChildAdded) {
+            // Controls are placed after they are made: watch them move.
+            if (auto* w = qobject_cast<QWidget*>(static_cast<QChildEvent*>(e)->child())) w->installEventFilter(this);
+            Fit();
+        } else if (o == client && e->type() == QEvent::Show) {
+            Fit();
+        } else if (o != client && o->parent() == client &&
+                   (e->type() == QEvent::Move || e->type() == QEvent::Resize || e->type() == QEvent::ShowToParent ||
+                    e->type() == QEvent::HideToParent)) {
+            Fit();
+        }
+        return QScrollArea::eventFilter(o, e);
+    }
+    void showEvent(QShowEvent* e) override {
+        Fit();
+        QScrollArea::showEvent(e);
+    }
+    void resizeEvent(QResizeEvent* e) override {
+        Fit();
+        QScrollArea::resizeEvent(e);
+    }
+
+private:
+    void Fit() {
+        QWidget* client = widget();
+        QRect reach;
+        for (QObject* o : client->children())
+            if (auto* w = qobject_cast<QWidget*>(o); w && !w->isHidden()) reach |= w->geometry();
+        const QSize need(std::max(0, reach.right() + 2), std::max(0, reach.bottom() + 2));
+        if (client->minimumSize() != need) client->setMinimumSize(need);
+    }
+};
+
+}  // namespace
+
 // ---- TabSheet
 
 TabSheet::TabSheet(Form* owner, std::string name, Control* parent)
-    : Control(owner, std::move(name), parent, new QWidget()), pages_(dynamic_cast<PageControl*>(parent)) {
+    : Control(owner, std::move(name), parent, new SheetScroller()), pages_(dynamic_cast<PageControl*>(parent)) {
     if (!pages_) throw Error("the tab sheet " + Name() + " needs a page control as its parent");
+    client_ = static_cast<QScrollArea*>(Widget())->widget();
     pages_->AddSheet(this);
 }
 
@@ -148,10 +365,49 @@ int TabSheet::PageIndex() const {
 // ---- PageControl
 
 PageControl::PageControl(Form* owner, std::string name, Control* parent)
-    : Control(owner, std::move(name), parent, new QTabWidget()), tabs_(static_cast<QTabWidget*>(Widget())) {
-    QObject::connect(tabs_, &QTabWidget::currentChanged, [this](int) {
+    : Control(owner, std::move(name), parent, new PagesFrame()) {
+    auto* frame = static_cast<PagesFrame*>(Widget());
+    tabs_ = new QTabWidget(frame);
+    rows_ = new TabRows(frame);
+    rows_->hide();
+    frame->tabs = tabs_;
+    frame->rows = rows_;
+    rows_->onChoose = [this](int i) { Choose(Page(i)); };
+    QObject::connect(tabs_, &QTabWidget::currentChanged, [this](int i) {
+        rows_->current = i;
+        rows_->update();
         if (!updating_ && OnChange) OnChange();
     });
+    frame->Arrange();
+}
+
+void PageControl::SetMultiLine(bool on) {
+    multiLine_ = on;
+    tabs_->tabBar()->setVisible(!on);
+    rows_->setVisible(on);
+    SyncRows();
+}
+
+void PageControl::SyncRows() {
+    rows_->tabs.clear();
+    for (TabSheet* s : sheets_) rows_->tabs.push_back({Q(s->Caption()), s->TabVisible()});
+    rows_->current = tabs_->currentIndex();
+    static_cast<PagesFrame*>(Widget())->Arrange();
+}
+
+int PageControl::TabRowsAt(int width) const { return multiLine_ ? std::max(1, rows_->RowsAt(width)) : 1; }
+
+int PageControl::ExtraTabRowsHeight() const {
+    if (!multiLine_) return 0;
+    return (TabRowsAt(Width()) - 1) * rows_->RowHeight();
+}
+
+int PageControl::TabRowCount() const { return multiLine_ ? std::max(1, rows_->RowCount()) : 1; }
+
+bool PageControl::AllTabsShown() const {
+    if (multiLine_) return rows_->AllWhole();
+    // One row: the tab bar shows every tab whole only without scroll arrows.
+    return tabs_->tabBar()->sizeHint().width() <= tabs_->width();
 }
 
 void PageControl::AddSheet(TabSheet* sheet) {
@@ -159,6 +415,7 @@ void PageControl::AddSheet(TabSheet* sheet) {
     sheets_.push_back(sheet);
     tabs_->addTab(sheet->Widget(), Q(sheet->Caption()));
     updating_ = false;
+    SyncRows();
 }
 
 // A sheet that goes away is no change of page by a person.
@@ -170,6 +427,7 @@ void PageControl::RemoveSheet(TabSheet* sheet) {
         sheets_.erase(sheets_.begin() + i);
     }
     updating_ = false;
+    if (Widget()) SyncRows();
 }
 
 void PageControl::SyncTab(TabSheet* sheet) {
@@ -179,6 +437,7 @@ void PageControl::SyncTab(TabSheet* sheet) {
     tabs_->setTabText(i, Q(sheet->Caption()));
     tabs_->setTabVisible(i, sheet->TabVisible());
     updating_ = false;
+    SyncRows();
 }
 
 TabSheet* PageControl::Page(int index) const {
@@ -198,6 +457,8 @@ void PageControl::SetActivePageIndex(int index) {
     updating_ = true;
     tabs_->setCurrentIndex(index);
     updating_ = false;
+    rows_->current = tabs_->currentIndex();
+    rows_->update();
 }
 
 void PageControl::Choose(TabSheet* sheet) {

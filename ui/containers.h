@@ -15,6 +15,7 @@ class QOpenGLWidget;
 namespace kvd::ui {
 
 class Picture;
+class TabRows;
 
 class GroupBox : public Control {
 public:
@@ -65,11 +66,15 @@ private:
 
 class PageControl;
 
+// The controls of a sheet sit on a scrolling surface: a page taller or wider
+// than the room its page control has on a small screen scrolls instead of
+// cutting its controls off.
 class TabSheet : public Control {
 public:
     TabSheet(Form* owner, std::string name, Control* parent);
     ~TabSheet() override;
     const char* ClassName() const override { return "TabSheet"; }
+    QWidget* ClientWidget() const override { return client_; }
     std::string Caption() const override { return Control::Caption(); }
     void SetCaption(const std::string& text) override;
     bool TabVisible() const { return tabVisible_; }
@@ -80,6 +85,7 @@ public:
 
 private:
     PageControl* pages_;
+    QWidget* client_ = nullptr;
     bool tabVisible_ = true;
 };
 
@@ -97,6 +103,21 @@ public:
     void SetActivePageIndex(int index);
     // A person's choice of a tab: the page, then OnChange.
     void Choose(TabSheet* sheet);
+    // Tabs in as many rows as the width needs, each caption whole, instead of
+    // one row with scroll arrows.
+    void SetMultiLine(bool on);
+    bool MultiLine() const { return multiLine_; }
+    // Rows of tabs the multi-line header shows at the current width (1 when
+    // the tabs are on one line).
+    int TabRowCount() const;
+    // Whether every visible tab shows its whole caption without scrolling.
+    bool AllTabsShown() const;
+    // Rows of tabs the multi-line header would need at `width`.
+    int TabRowsAt(int width) const;
+    // How much taller the multi-line header is than one row of tabs at the
+    // current width: what the page control needs in addition to keep the room
+    // its pages were designed with.
+    int ExtraTabRowsHeight() const;
 
     std::function<void()> OnChange;
 
@@ -105,9 +126,12 @@ private:
     void AddSheet(TabSheet* sheet);
     void RemoveSheet(TabSheet* sheet);
     void SyncTab(TabSheet* sheet);
+    void SyncRows();
     QTabWidget* tabs_;
+    TabRows* rows_;
     std::vector<TabSheet*> sheets_;
     bool updating_ = false;
+    bool multiLine_ = false;
 };
 
 }  // namespace kvd::ui

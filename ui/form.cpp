@@ -298,7 +298,10 @@ void Form::Centre() {
     if (!screen) return;
     QRect area = screen->availableGeometry();
     QSize size = Widget()->frameGeometry().size();
-    Widget()->move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+    // A form larger than the screen keeps its top left corner (title bar,
+    // first controls) on the screen.
+    Widget()->move(area.x() + std::max(0, (area.width() - size.width()) / 2),
+                   area.y() + std::max(0, (area.height() - size.height()) / 2));
 }
 
 void Form::Show() {

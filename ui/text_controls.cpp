@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QTextBlock>
 
 #include "ui/text_util.h"
@@ -40,6 +41,31 @@ void Edit::SetMaxLength(int n) {
 }
 
 void Edit::SetReadOnly(bool on) { edit_->setReadOnly(on); }
+
+int Edit::WidthForText(const std::string& text) const {
+    const QFontMetrics fm(edit_->font());
+    const QMargins m = edit_->textMargins();
+    // Qt's line edit keeps 2 px of its own on each side inside the frame.
+    const int frame = edit_->hasFrame() ? 2 * edit_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit_) : 0;
+    return fm.horizontalAdvance(QString::fromStdString(text)) + m.left() + m.right() + frame + 2 * 2 + 4;
+}
+
+void Edit::SetUnreadable(bool on, const std::string& why) {
+    if (on == unreadable_) {
+        if (on) SetHint(why.empty() ? readableHint_ : why + (readableHint_.empty() ? "" : " - " + readableHint_));
+        return;
+    }
+    unreadable_ = on;
+    if (on) {
+        readableHint_ = Hint();
+        edit_->setStyleSheet(QStringLiteral("QLineEdit { border: 2px solid #E00000; background: #FFE4E4; }"));
+        SetHint(why.empty() ? readableHint_ : why + (readableHint_.empty() ? "" : " - " + readableHint_));
+    } else {
+        edit_->setStyleSheet(QString());
+        SetHint(readableHint_);
+        readableHint_.clear();
+    }
+}
 void Edit::SelectAll() { edit_->selectAll(); }
 
 Memo::Memo(Form* owner, std::string name, Control* parent)

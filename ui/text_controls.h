@@ -38,12 +38,22 @@ public:
     void SetMaxLength(int n);  // 0 = no limit; a longer text is cut (in characters)
     void SetReadOnly(bool on);
     void SelectAll();
+    // Marks the edit whose text the program cannot use (a red frame, and
+    // `why` in front of its hint) or takes the mark off again, giving the
+    // hint back. The text stays as typed.
+    void SetUnreadable(bool on, const std::string& why = {});
+    bool Unreadable() const { return unreadable_; }
+    // Width in pixels the edit needs to show `text` whole in its font,
+    // frame and margins included.
+    int WidthForText(const std::string& text) const;
 
     std::function<void()> OnChange;
 
 private:
     QLineEdit* edit_;
     int maxLength_ = 0;
+    bool unreadable_ = false;
+    std::string readableHint_;
 };
 
 class Memo : public Control {

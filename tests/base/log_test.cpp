@@ -113,7 +113,10 @@ TEST_F(LogFile, RepetitionRule) {
         {"A B A", [] { WriteLog("A"); WriteLog("B"); WriteLog("A"); }, {"A", "B", "A"}},
         {"forced repeat", [] { WriteLog("A"); WriteLogForced("A"); WriteLogForced("A"); }, {"A", "A", "A"}},
         {"forced then plain", [] { WriteLogForced("A"); WriteLog("A"); }, {"A"}},
-        {"blank-marked twice", [] { WriteLog(" A"); WriteLog(" A"); }, {" ", "A"}},
+        // The repetition check compares with the text after its marker blank was taken off.
+        {"blank-marked twice", [] { WriteLog(" A"); WriteLog(" A"); }, {" ", "A", " ", "A"}},
+        {"blank-marked then plain", [] { WriteLog(" N"); WriteLog("N"); }, {" ", "N"}},
+        {"plain then blank-marked", [] { WriteLog("N"); WriteLog(" N"); }, {"N", " ", "N"}},
     };
     for (const Case& c : cases) {
         ResetLogForTesting();

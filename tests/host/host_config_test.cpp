@@ -29,7 +29,9 @@ TEST(HostPalette, DxfColourNumbers) {
 
 TEST(HostConfig, SettingsFileOverridesDefaultsAndNamesBadLines) {
     std::string path = "/tmp/kvdhost-config-" + std::to_string(::getpid()) + ".ini";
-    std::ofstream(path) << "# a comment\nlanguage = ENGLISH\nmarking_records = off\ntool_diameter = 12.5\n";
+    std::ofstream(path) << "# a comment\nlanguage = ENGLISH\nmarking_records = off\ntool_diameter = 12.5\n"
+                           "material = MARMO\ntombstone_model = /opt/host/MODELLO.ZW7\ntombstone_folder = /srv/out\n"
+                           "side_walls = on\n";
     HostConfig c = DefaultHostConfig("/opt/host");
     ReadHostConfigFile(path, c);
     EXPECT_EQ(c.language, "ENGLISH");
@@ -49,8 +51,16 @@ TEST(HostConfig, SettingsFileOverridesDefaultsAndNamesBadLines) {
     EXPECT_FALSE(settings.MarkingRecordsEnabled());
     EXPECT_EQ(settings.HostPalette(11), 0x7F7FFFu);
     EXPECT_FLOAT_EQ(work.ToolDiameter(), 12.5f);
+    EXPECT_EQ(settings.MaterialName(), "MARMO");
+    EXPECT_EQ(settings.TombstoneModelFile(), "/opt/host/MODELLO.ZW7");
+    EXPECT_EQ(settings.TombstoneOutputFolder(), "/srv/out");
+    EXPECT_TRUE(settings.OffersSideWalls());
+    EXPECT_EQ(DefaultHostConfig("/opt/host").material, "GRANITO") << "the preview shows stone out of the box";
 
-    for (const char* bad : {"colour = red\n", "machine_type = 9\n", "tool_diameter = ten\n", "just words\n"}) {
+    const std::string longName = "material = " + std::string(32, 'M') + "\n";
+    for (std::string bad : {std::string("colour = red\n"), std::string("machine_type = 9\n"),
+                            std::string("tool_diameter = ten\n"), std::string("just words\n"), longName,
+                            std::string("side_walls = maybe\n")}) {
         std::ofstream(path) << "language = X\n" << bad;
         try {
             ReadHostConfigFile(path, c);

@@ -2,7 +2,9 @@
 # shared library loaded as the host loads it.
 kvd_test(test_templates_dialog
   SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/dialog_confirm_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dialog_editing_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/dialog_layout_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dialog_matrix_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dialog_run_test.cpp
     ${PROJECT_SOURCE_DIR}/templates/exports.cpp

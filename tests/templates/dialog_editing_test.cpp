@@ -2,6 +2,7 @@
 // run: values typed into the edits, what the record holds afterwards, what
 // the other controls show, and when regenerations run.
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -440,6 +441,71 @@ TEST(NumberText, ReadsDecimalsWithAPointOnly) {
     EXPECT_EQ(templates::ReadInteger("-12"), -12);
     EXPECT_FALSE(templates::ReadInteger("2147483648"));
     EXPECT_EQ(templates::DecimalOrZero("x"), 0.0L);
+}
+
+}  // namespace
+}  // namespace kvd::test
+
+namespace kvd::test {
+namespace {
+
+// A decimal comma is not read: the field keeps its value and the edit (and
+// its box on the preview) says so until the text reads as a number again.
+TEST_F(EditingTest, AnEditThatIsNotANumberIsMarkedUntilItReadsAgain) {
+    Open();
+    form_->Get<ui::PageControl>("PageControl1").SetActivePageIndex(static_cast<int>(TemplateTab::Rettangolo));
+    auto& width = E("Edit7");
+    const std::string hint = width.Hint();
+    width.SetText("800");
+    ASSERT_FALSE(width.Unreadable());
+    for (const char* bad : {"2500,5", "12a", "--3", "1e999"}) {
+        SCOPED_TRACE(bad);
+        width.SetText(bad);
+        EXPECT_EQ(width.Text(), bad) << "the text stays as typed";
+        EXPECT_DOUBLE_EQ(TemplateParams.RectWidth.ToDouble(), 800) << "the last good value is used";
+        EXPECT_TRUE(width.Unreadable());
+        EXPECT_NE(width.Hint().find("punto"), std::string::npos) << width.Hint();
+        EXPECT_NE(width.Hint().find(hint), std::string::npos) << "the edit still says what it holds";
+    }
+    width.SetText("2500.5");
+    EXPECT_FALSE(width.Unreadable());
+    EXPECT_EQ(width.Hint(), hint);
+    EXPECT_DOUBLE_EQ(TemplateParams.RectWidth.ToDouble(), 2500.5);
+
+    // A box on the preview is marked with the edit it mirrors.
+    auto& coping = E("Edit141");
+    auto& box = E("BoxEdit141");
+    box.SetText("3,5");
+    EXPECT_TRUE(coping.Unreadable());
+    EXPECT_TRUE(box.Unreadable());
+    coping.SetText("35");
+    EXPECT_FALSE(coping.Unreadable());
+    EXPECT_FALSE(box.Unreadable());
+}
+
+// The modified flag (OK enabled) follows edits and tab changes only; a dialog
+// run starts with it set.
+TEST_F(EditingTest, OnlyEditsAndTabChangesSetTheModifiedFlag) {
+    struct Case {
+        const char* what;
+        std::function<void(TPoligono&)> change;
+        bool sets;
+    };
+    const Case cases[] = {
+        {"edit", [](TPoligono& f) { f.Get<ui::Edit>("Edit7").SetText("640"); }, true},
+        {"tab", [](TPoligono& f) { f.Get<ui::PageControl>("PageControl1").Choose(f.Get<ui::PageControl>("PageControl1").Page(3)); }, true},
+        {"check box", [](TPoligono& f) { f.Get<ui::CheckBox>("CheckBox2").SetChecked(true); }, false},
+        {"radio group", [](TPoligono& f) { f.Get<ui::RadioGroup>("RadioGroup14").SetItemIndex(1); }, false},
+        {"colour", [](TPoligono& f) { f.Get<ui::ColorBox>("ColorBox1").Choose(0x0000FF); }, false},
+    };
+    TemplateModified = false;
+    Open();
+    EXPECT_TRUE(TemplateModified) << "a new run starts with OK enabled";
+    for (const Case& c : cases) {
+        TemplateModified = false;
+        c.change(*form_);
+        EXPECT_EQ(TemplateModified, c.sets) << c.what;
+    }
 }
 
 }  // namespace

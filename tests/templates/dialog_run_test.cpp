@@ -62,9 +62,9 @@ TEST_F(RunTest, ChiudiKeepsTheResultAndTheChainIsReleasedLater) {
     EXPECT_EQ(lowheap::LiveBlocks(), before);
 }
 
-TEST_F(RunTest, OkWithoutARegenerationGivesOnlyTheOutputRecords) {
-    // The script confirms before the first regeneration has run.
-    TTempElement* result = Run({"click BitBtn8"});
+TEST_F(RunTest, OkWithAnEmptyDrawingGivesOnlyTheOutputRecords) {
+    // A rectangle without width draws nothing.
+    TTempElement* result = Run({"tab PageControl1 1", "set Edit7 0", "advance 600", "click BitBtn8"});
     ASSERT_NE(result, nullptr);
     auto list = ListOf(result);
     EXPECT_EQ(list.back()->Kind, 13);

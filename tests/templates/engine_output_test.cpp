@@ -118,12 +118,13 @@ TEST_F(Output, MarkingOptionOffLeavesOnlyTheClosingRecord) {
 }
 
 TEST_F(Output, EmptyDrawingStillGetsTheClosingRecordInAFirstContainer) {
-    RegenerateDrawing(TemplateTab::Lapide);  // no generator: nothing drawn, MarkingIndex -1
+    Host.SetByte(408, 0);                    // no marking records: the closing record alone
+    RegenerateDrawing(TemplateTab::Lapide);  // nothing drawn, but the kind is named
     StringheToTemp(false);
     auto e = Elements();
     ASSERT_EQ(e.size(), 1u);
     EXPECT_EQ(e[0]->Kind, rkClosing);
-    EXPECT_EQ(e[0]->Param, 0xFFFF);
+    EXPECT_EQ(e[0]->Param, kKindTombstone);
 }
 
 TEST_F(Output, AttributeCommandText) {
