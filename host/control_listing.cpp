@@ -28,9 +28,12 @@ std::string Text(const QString& s) {
 }
 
 QTabWidget* ShownPageControl(const std::string& name) {
+    // The named widget is the tab widget itself, or the frame that holds it
+    // (a page control that can show its tabs in rows).
     for (QWidget* w : QApplication::allWidgets()) {
-        auto* tabs = qobject_cast<QTabWidget*>(w);
-        if (tabs && tabs->objectName().toStdString() == name && tabs->isVisible()) return tabs;
+        if (w->objectName().toStdString() != name || !w->isVisible()) continue;
+        if (auto* tabs = qobject_cast<QTabWidget*>(w)) return tabs;
+        if (auto* tabs = w->findChild<QTabWidget*>(QString(), Qt::FindDirectChildrenOnly)) return tabs;
     }
     return nullptr;
 }
