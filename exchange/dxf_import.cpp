@@ -208,15 +208,19 @@ double DxfImport::Real() const {
     std::string_view t = TrimBlanks(value);
     char buf[kDxfLineLimit + 1];
     const std::size_t n = t.size();
-    std::memcpy(buf, t.data(), n);
-    if (void* comma = std::memchr(buf, ',', n)) *static_cast<char*>(comma) = '.';
-    const char* first = buf;
-    const char* last = buf + n;
+    const char* base = t.data();
+    if (std::memchr(base, ',', n)) {
+        std::memcpy(buf, base, n);
+        *static_cast<char*>(std::memchr(buf, ',', n)) = '.';
+        base = buf;
+    }
+    const char* first = base;
+    const char* last = base + n;
     if (first != last && *first == '+') ++first;
     double v = 0.0;
     const auto [end, ec] = std::from_chars(first, last, v);
     if (first == last || end != last || (ec != std::errc() && ec != std::errc::result_out_of_range) ||
-        !std::isfinite(v) || (first != buf && *first == '-'))
+        !std::isfinite(v) || (first != base && *first == '-'))
         throw kvd::Error("DXF line " + std::to_string(pairs_.LineNumber()) + ": \"" + std::string(value) +
                          "\" is not a number");
     return v;
@@ -565,14 +569,29 @@ void DxfImport::EntityPhase() {
 }
 
 // Extents of the whole list: every end point, and the points of each arc's
-// circle at 0, 90, 180 and 270 degrees that lie on the arc.
+// circle at 0, 90, 180 and 270 degrees that lie on the arc (found from the
+// vectors from the centre, without angles).
 static void ExtentsOfList(const TTempElement* e) {
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool any = false;
+    auto add = [&](double x, double y) {
+        if (!any) {
+            minX = maxX = x;
+            minY = maxY = y;
+            any = true;
+            return;
+        }
+        if (x < minX) minX = x;
+        if (x > maxX) maxX = x;
+        if (y < minY) minY = y;
+        if (y > maxY) maxY = y;
+    };
     double px = 0, py = 0;
     for (; e; e = e->Next) {
         const unsigned c = KindCode(e->Kind);
         if (c >= 4) continue;  // texts, dimensions, spline points
         const double x = e->X.ToDouble(), y = e->Y.ToDouble();
-        ExtendExtents(x, y);
+        add(x, y);
         if (IsArcCode(c) && !e->Bulge.IsZero()) {
             const double b = e->Bulge.ToDouble();
             const double dx = x - px, dy = y - py;
@@ -589,26 +608,27 @@ static void ExtentsOfList(const TTempElement* e) {
                     cx = mx + (r - s) * uy;
                     cy = my + (r - s) * -ux;
                 }
-                // Code 2 runs counter-clockwise, code 3 clockwise.
-                double a0 = std::atan2(py - cy, px - cx), a1 = std::atan2(y - cy, x - cx);
-                if (c == ecArcPos) std::swap(a0, a1);
-                const double twoPi = 6.283185307179586;
-                double sweep = a1 - a0;
-                while (sweep < 0) sweep += twoPi;
+                // Code 2 turns counter-clockwise from the start, code 3
+                // clockwise (the counter-clockwise arc from the end).
+                double ax = px - cx, ay = py - cy, bx = x - cx, by = y - cy;
+                if (c == ecArcPos) {
+                    std::swap(ax, bx);
+                    std::swap(ay, by);
+                }
+                const bool major = std::fabs(b) >= 1.0;
+                const double qx[4] = {1, 0, -1, 0}, qy[4] = {0, 1, 0, -1};
                 for (int q = 0; q < 4; ++q) {
-                    double rel = q * (twoPi / 4) - a0;
-                    while (rel < 0) rel += twoPi;
-                    while (rel >= twoPi) rel -= twoPi;
-                    if (rel <= sweep) {
-                        const double qx = cx + (q == 0 ? r : q == 2 ? -r : 0);
-                        const double qy = cy + (q == 1 ? r : q == 3 ? -r : 0);
-                        ExtendExtents(qx, qy);
-                    }
+                    const double ad = ax * qy[q] - ay * qx[q], db = qx[q] * by - qy[q] * bx;
+                    if (major ? (ad >= 0 || db >= 0) : (ad >= 0 && db >= 0)) add(cx + r * qx[q], cy + r * qy[q]);
                 }
             }
         }
         px = x;
         py = y;
+    }
+    if (any) {
+        ExtendExtents(minX, minY);
+        ExtendExtents(maxX, maxY);
     }
 }
 

@@ -42,5 +42,8 @@ const char* UnitName(double units);
 
 // Milliseconds after which an import stops reading (10 s).
 extern std::uint32_t DxfImportTimeLimitMs;
+// Most records one import makes from block inserts (a few nested blocks can
+// multiply into more than memory holds); the rest is left out with a warning.
+extern std::uint64_t DxfInsertRecordLimit;
 
 }  // namespace kvd::dxf

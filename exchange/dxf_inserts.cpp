@@ -12,6 +12,8 @@
 
 namespace kvd::dxf {
 
+std::uint64_t DxfInsertRecordLimit = 16'000'000;
+
 namespace {
 constexpr double kMillimetresPerInch = 25.4;
 // Nesting deeper than this is taken as a runaway definition.
@@ -80,6 +82,11 @@ void DxfImport::ExpandBlock(DxfBlock& block, const Affine& t, std::vector<const 
     }
     std::uint32_t sinceClock = 0;
     for (const TTempElement* e = block.head; e && !aborted(); e = e->Next) {
+        if (++expandedRecords_ > DxfInsertRecordLimit) {
+            WarnOnce("budget", "Block inserts would make more than " + std::to_string(DxfInsertRecordLimit) +
+                                   " records: the inserts beyond were left out");
+            return;
+        }
         TTempElement copy = *e;
         const unsigned c = KindCode(copy.Kind);
         if (!identity && !IsNonGeometricKind(copy.Kind) && c <= 6) {

@@ -115,9 +115,21 @@ LayerState DxfImport::ComputeLayer(std::string_view raw) const {
 
 void DxfImport::ApplyLayer(std::string_view name) {
     if (!haveLastLayer_ || name != lastLayerName_) {
-        auto it = layerCache_.find(std::string(name));
-        if (it == layerCache_.end()) it = layerCache_.emplace(std::string(name), ComputeLayer(name)).first;
-        lastLayer_ = it->second;
+        // A short list of the names seen, searched without allocating: a
+        // drawing names few layers, each very often.
+        const LayerState* found = nullptr;
+        for (const auto& [n, st] : recentLayers_)
+            if (n == name) {
+                found = &st;
+                break;
+            }
+        if (!found) {
+            auto it = layerCache_.find(std::string(name));
+            if (it == layerCache_.end()) it = layerCache_.emplace(std::string(name), ComputeLayer(name)).first;
+            if (recentLayers_.size() < 32) recentLayers_.emplace_back(it->first, it->second);
+            found = &it->second;
+        }
+        lastLayer_ = *found;
         lastLayerName_.assign(name);
         haveLastLayer_ = true;
     }

@@ -35,8 +35,11 @@ void DxfImport::ReadArc() {
     DxfPoint s{c.x + radius * std::cos(a0), c.y + radius * std::sin(a0), c.z};
     DxfPoint e{c.x + radius * std::cos(a1), c.y + radius * std::sin(a1), c.z};
     const bool full = std::fabs(std::fabs(endAngle - startAngle) - 360.0) < kFullCircleTolerance;
-    const double am = (a0 + a1) / 2;
-    DxfPoint m{c.x + radius * std::cos(am), c.y + radius * std::sin(am), c.z};
+    DxfPoint m{};
+    if (full) {
+        const double am = (a0 + a1) / 2;
+        m = {c.x + radius * std::cos(am), c.y + radius * std::sin(am), c.z};
+    }
     unsigned kind = ecArcPos;  // counter-clockwise in the file's frame
     if (extrusion.z < 1) {
         c = ArbitraryAxis(extrusion, c);

@@ -23,6 +23,19 @@ std::string_view TrimBlanks(std::string_view text) {
 }
 
 std::int64_t ParseGroupCode(std::string_view text) {
+    // Almost every code is one to four plain digits.
+    if (!text.empty() && text.size() <= 4) {
+        std::int64_t v = 0;
+        bool digits = true;
+        for (char ch : text) {
+            if (ch < '0' || ch > '9') {
+                digits = false;
+                break;
+            }
+            v = v * 10 + (ch - '0');
+        }
+        if (digits) return v;
+    }
     const char* first = text.data();
     const char* last = first + text.size();
     if (first != last && *first == '+') ++first;

@@ -168,6 +168,7 @@ public:
     bool timedOut = false;
     bool userAborted = false;
     bool nonUniformScaleWarned = false;
+    std::uint64_t expandedRecords_ = 0;
 
 private:
     void StoreGroup();
@@ -190,8 +191,10 @@ private:
     bool haveLastLayer_ = false;
     std::unordered_map<std::string, bool> warned_;
     LayerState ComputeLayer(std::string_view name) const;
+    std::vector<std::pair<std::string, LayerState>> recentLayers_;
     void ForgetLayerStates() {
         layerCache_.clear();
+        recentLayers_.clear();
         haveLastLayer_ = false;
     }
 };
