@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth python3 python3-ezdxf hershey-fonts-data
 )
+# DXF import benchmark: dxflib, linked into bench_dxf_import only.
+packages+=(libdxflib-dev)
 
 missing=()
 for p in "${packages[@]}"; do

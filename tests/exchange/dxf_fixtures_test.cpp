@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -86,6 +87,99 @@ TEST(DxfFixtures, EzdxfEveryVersion) {
         EXPECT_NEAR(r.info.MinY.ToDouble(), -60, 1e-9);
         EXPECT_NEAR(r.info.Height.ToDouble(), 62, 1e-9);
     }
+}
+
+// Geometry records (codes 0..5) of an import, texts left out.
+std::vector<kvd::TTempElement> Geometry(const Imported& r) {
+    std::vector<kvd::TTempElement> g;
+    for (const auto& e : r.records)
+        if (Code(e) <= 5 && !kvd::IsNonGeometricKind(e.Kind)) g.push_back(e);
+    return g;
+}
+
+void ExpectSteps(const std::vector<kvd::TTempElement>& g, const std::vector<Step>& steps, double scale) {
+    ASSERT_EQ(g.size(), steps.size());
+    for (std::size_t i = 0; i < g.size(); ++i) {
+        EXPECT_EQ(Code(g[i]), steps[i].code) << i;
+        EXPECT_NEAR(X(g[i]), steps[i].x * scale, 1e-5) << i;
+        EXPECT_NEAR(Y(g[i]), -steps[i].y * scale, 1e-5) << i;
+    }
+}
+
+TEST(DxfFixtures, Dxflib) {
+    ResetOptions();
+    const auto r = Import(ReadFixture("dxflib_r12.dxf"));
+    const auto g = Geometry(r);
+    // The ezdxf drawing without the block, the polyline closed back to (0,10).
+    std::vector<Step> steps(kEzdxfDrawing.begin(), kEzdxfDrawing.begin() + 10);
+    steps.push_back({1, 0, 10});
+    ExpectSteps(g, steps, 1.0);
+    EXPECT_EQ(g[0].ColorIndex(), 1);  // layer CUT; group 62 256 (by layer) is no colour number
+    double cx, cy, rad;
+    ArcCentre(g[7], g[8], cx, cy, rad);
+    EXPECT_NEAR(cx, 5, 1e-9);
+    EXPECT_NEAR(cy, -10, 1e-9);
+}
+
+TEST(DxfFixtures, PstoeditDrivers) {
+    ResetOptions();
+    const double in = 1.0 / 72.0;  // pstoedit writes inches
+    {
+        SCOPED_TRACE("dxf");
+        const auto r = Import(ReadFixture("pstoedit_dxf.dxf"));
+        const auto g = Geometry(r);
+        ASSERT_GE(g.size(), 8u);
+        // Rectangle from (10,10), closed; the line; the flattened curve from
+        // (10,100) to (110,100) whose top is y 130.
+        EXPECT_EQ(Code(g[0]), 0u);
+        EXPECT_NEAR(X(g[0]), 10 * in, 1e-5);
+        EXPECT_NEAR(Y(g[0]), -10 * in, 1e-5);
+        EXPECT_NEAR(r.info.MinX.ToDouble(), 10 * in, 1e-5);
+        EXPECT_NEAR(r.info.Width.ToDouble(), 290 * in, 1e-5);
+        EXPECT_NEAR(r.info.MinY.ToDouble(), -130 * in, 0.01);
+        EXPECT_NEAR(r.info.Height.ToDouble(), 120 * in, 0.01);
+        EXPECT_NEAR(X(g.back()), 110 * in, 1e-5);
+        EXPECT_NEAR(Y(g.back()), -100 * in, 1e-5);
+    }
+    // In inches with the inch option: millimetres.
+    kvd::dxf::DxfOptions.OptionBits = 1u << kvd::dxf::obInchToMm;
+    const auto mm = Import(ReadFixture("pstoedit_dxf.dxf"));
+    EXPECT_NEAR(mm.info.Width.ToDouble(), 290 * 25.4 / 72, 1e-4);
+    ResetOptions();
+    for (const char* file : {"pstoedit_dxf_14.dxf", "pstoedit_dxf_s.dxf"}) {
+        SCOPED_TRACE(file);
+        const auto r = Import(ReadFixture(file));
+        const auto g = Geometry(r);
+        ASSERT_EQ(g.size(), 14u);  // five lines, four spline points
+        const std::vector<Step> spline = {{0, 10, 100}, {4, 40, 140}, {4, 80, 140}, {5, 110, 100}};
+        ExpectSteps(std::vector<kvd::TTempElement>(g.end() - 4, g.end()), spline, in);
+        EXPECT_FLOAT_EQ(g[10].Correction, 3);   // degree
+        EXPECT_FLOAT_EQ(g[10].Inclination, 8);  // knots
+        EXPECT_FLOAT_EQ(g[10].Aux, 4);          // control points
+        EXPECT_FLOAT_EQ(g[12].Inclination, 1);  // knots 4..6: 0 1 1
+        double minX = 1e9, maxX = -1e9;
+        for (std::size_t i = 0; i < 10; ++i) {
+            minX = std::min(minX, X(g[i]));
+            maxX = std::max(maxX, X(g[i]));
+        }
+        EXPECT_NEAR(minX, 10 * in, 1e-5);
+        EXPECT_NEAR(maxX, 300 * in, 1e-5);
+    }
+}
+
+TEST(DxfFixtures, Inkscape) {
+    ResetOptions();
+    // SVG (10,10)-(50,30) and (60,80)-(90,80) with Y up from 100 mm.
+    const auto r12 = Geometry(Import(ReadFixture("inkscape_r12.dxf")));
+    ASSERT_EQ(r12.size(), 10u);
+    const std::vector<std::pair<double, double>> ends = {{50, 90}, {50, 70}, {10, 70}, {10, 90}, {90, 20}};
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(Code(r12[2 * i + 1]), 1u);
+        EXPECT_NEAR(X(r12[2 * i + 1]), ends[i].first, 1e-9) << i;
+        EXPECT_NEAR(Y(r12[2 * i + 1]), -ends[i].second, 1e-9) << i;
+    }
+    ExpectSteps(Geometry(Import(ReadFixture("inkscape_r14.dxf"))),
+                {{0, 10, 90}, {1, 50, 90}, {1, 50, 70}, {1, 10, 70}, {1, 10, 90}, {0, 60, 20}, {1, 90, 20}}, 1.0);
 }
 
 }  // namespace
