@@ -205,22 +205,27 @@ void DxfImport::CheckUserAbortNow() {
 }
 
 double DxfImport::Real() const {
-    std::string_view t = TrimBlanks(value);
-    char buf[kDxfLineLimit + 1];
-    const std::size_t n = t.size();
-    const char* base = t.data();
-    if (std::memchr(base, ',', n)) {
-        std::memcpy(buf, base, n);
-        *static_cast<char*>(std::memchr(buf, ',', n)) = '.';
-        base = buf;
-    }
-    const char* first = base;
-    const char* last = base + n;
+    std::string_view t = value;
+    if (t.empty() || static_cast<unsigned char>(t.front()) <= ' ' || static_cast<unsigned char>(t.back()) <= ' ')
+        t = TrimBlanks(t);
+    const char* first = t.data();
+    const char* last = first + t.size();
     if (first != last && *first == '+') ++first;
+    const bool signAfterPlus = first != t.data() && first != last && *first == '-';
     double v = 0.0;
-    const auto [end, ec] = std::from_chars(first, last, v);
+    auto [end, ec] = std::from_chars(first, last, v);
+    if (end != last && *end == ',' && !signAfterPlus) {
+        // The first comma stands for the decimal point.
+        char buf[kDxfLineLimit + 1];
+        const std::size_t n = static_cast<std::size_t>(last - first);
+        std::memcpy(buf, first, n);
+        buf[end - first] = '.';
+        const auto r = std::from_chars(buf, buf + n, v);
+        end = r.ptr == buf + n ? last : first;
+        ec = r.ec;
+    }
     if (first == last || end != last || (ec != std::errc() && ec != std::errc::result_out_of_range) ||
-        !std::isfinite(v) || (first != base && *first == '-'))
+        !std::isfinite(v) || signAfterPlus)
         throw kvd::Error("DXF line " + std::to_string(pairs_.LineNumber()) + ": \"" + std::string(value) +
                          "\" is not a number");
     return v;

@@ -126,13 +126,20 @@ std::string_view PairReader::ReadLine() {
     ++lines_;
     for (;;) {
         const char* p = buf_ + pos_;
-        const std::size_t avail = fill_ - pos_;
-        const char* nl = static_cast<const char*>(std::memchr(p, '\n', avail));
-        if (nl) {
-            std::size_t len = static_cast<std::size_t>(nl - p);
-            if (len > 0 && p[len - 1] == '\r') --len;
-            if (len <= kDxfLineLimit && !std::memchr(p, '\r', len)) {
-                pos_ += static_cast<std::size_t>(nl - p) + 1;
+        const char* end = buf_ + fill_;
+        // Lines are short: one pass finds the LF and notes any CR, cheaper
+        // than two library searches.
+        const char* q = p;
+        bool cr = false;
+        while (q < end && *q != '\n') cr |= (*q++ == '\r');
+        if (q < end) {
+            std::size_t len = static_cast<std::size_t>(q - p);
+            if (cr && len > 0 && p[len - 1] == '\r' && !std::memchr(p, '\r', len - 1)) {
+                --len;
+                cr = false;
+            }
+            if (!cr && len <= kDxfLineLimit) {
+                pos_ += static_cast<std::size_t>(q - p) + 1;
                 return {p, len};
             }
             return SlowLine();

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "base/element_list.h"
+#include "base/low_heap.h"
 #include "exchange/dxf_import.h"
 #include "exchange/import_list.h"
 
@@ -250,7 +251,9 @@ void BM_Import(benchmark::State& state, Drawing d) {
     for (auto _ : state) {
         state.PauseTiming();
         ResetPeak();
-        const long before = StatusKb("VmRSS:");
+        // Record blocks the heap kept from an earlier import are in the
+        // resident set already and are used again: counted as the import's.
+        const long before = StatusKb("VmRSS:") - static_cast<long>(kvd::lowheap::MappedBytes() / 1024);
         state.ResumeTiming();
         kvd::TDxfImportInfo info{};
         kvd::dxf::ImportDxfFile(d.path, info);
