@@ -117,6 +117,10 @@ bool IsStructureName(std::string_view name) {
 
 }  // namespace
 
+bool ImportIsInInches(const TTempElement* head) {
+    return head && head->Kind == rkText && std::lround(head->Y.ToDouble()) == 1;
+}
+
 const char* UnitName(double units) {
     static const char* const names[] = {"no units", "inches",     "feet",        "miles",  "mm",     "cm",
                                         "m",        "Km",         "microinches", "Mils",   "yards",  "Angstrom",

@@ -37,6 +37,11 @@ void ImportDxfData(std::string_view data, TDxfImportInfo& info, DxfImportSummary
 // the import writes to the log.
 std::string SkippedEntitiesLine(const std::unordered_map<std::string, std::size_t>& skipped);
 
+// True when the list of a DXF import starts with its information record and
+// that record says the drawing's units are inches ($INSUNITS 1): callers
+// warn then, unless the inch option scaled the drawing already.
+bool ImportIsInInches(const TTempElement* head);
+
 // Name of a $INSUNITS value ("mm", "inches" ...), nullptr when it has none.
 const char* UnitName(double units);
 

@@ -130,6 +130,7 @@ TEST_F(DxfReader, ReleaseUnitsAndTheInformationText) {
         EXPECT_DOUBLE_EQ(head.Y.ToDouble(), c.unitValue) << c.version;
         EXPECT_EQ(TextAt(r.all, 0), c.text) << c.version;
         EXPECT_EQ(r.summary.release, c.release);
+        EXPECT_EQ(kvd::dxf::ImportIsInInches(&r.all[0]), c.unitValue == 1) << c.version;
     }
 }
 
