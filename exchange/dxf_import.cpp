@@ -599,10 +599,10 @@ static void ExtentsOfList(const TTempElement* e) {
     for (; e; e = e->Next) {
         const unsigned c = KindCode(e->Kind);
         if (c >= 4) continue;  // texts, dimensions, spline points
-        const double x = e->X.ToDouble(), y = e->Y.ToDouble();
+        const double x = FastReal48(e->X), y = FastReal48(e->Y);
         add(x, y);
         if (IsArcCode(c) && !e->Bulge.IsZero()) {
-            const double b = e->Bulge.ToDouble();
+            const double b = FastReal48(e->Bulge);
             const double dx = x - px, dy = y - py;
             const double chord = std::sqrt(dx * dx + dy * dy);
             if (chord > 0) {

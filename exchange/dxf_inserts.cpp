@@ -91,7 +91,7 @@ void DxfImport::ExpandBlock(DxfBlock& block, const Affine& t, std::vector<const 
         const unsigned c = KindCode(copy.Kind);
         if (!identity && !IsNonGeometricKind(copy.Kind) && c <= 6) {
             // Records hold the host's Y; the transform works in the file's.
-            const double x = copy.X.ToDouble(), y = -copy.Y.ToDouble();
+            const double x = FastReal48(copy.X), y = -FastReal48(copy.Y);
             copy.X = t.a * x + t.b * y + t.e;
             copy.Y = -(t.c * x + t.d * y + t.f);
             if (mirrored && IsArcCode(c)) {

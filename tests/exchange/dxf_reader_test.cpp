@@ -8,6 +8,7 @@
 
 #include "dxf_test_support.h"
 #include "exchange/dxf_pairs.h"
+#include "exchange/dxf_reader.h"
 #include "kvd/error.h"
 
 using namespace dxftest;
@@ -71,6 +72,13 @@ TEST(DxfPairs, BlockBoundariesKeepEveryLine) {
     EXPECT_EQ(n, 40000u);
     EXPECT_FALSE(disk.ReadPair());
     std::remove(path.c_str());
+}
+
+TEST(DxfRecords, SixByteRealsReadStraightFromTheirBits) {
+    for (double v : {0.0, 1.0, -1.0, 3.141592653589793, -2.5e-30, 1.7e38, 123456.789, -0.001}) {
+        const kvd::Real48 r(v);
+        EXPECT_EQ(kvd::dxf::FastReal48(r), r.ToDouble()) << v;
+    }
 }
 
 TEST_F(DxfReader, BinaryFilesAreRefusedByName) {
