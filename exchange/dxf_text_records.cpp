@@ -33,7 +33,9 @@ Real48 EncodeTextPart(std::uint32_t bits) {
     const unsigned exponent = (bits >> 23) & 0xFFu;
     // Values that a 6-byte real holds exactly go as values, so that a reader
     // converting the field to single precision gets the same bits.
-    if (bits == 0 || (exponent >= 1 && exponent <= 253) || (exponent == 0 && std::fabs(f) >= 0x1p-128f)) {
+    // A normal float below the top binade fits exactly (23 fraction bits of 39).
+    if (exponent >= 1 && exponent <= 253) return Real48::FromLongDouble(static_cast<long double>(f));
+    if (bits == 0 || (exponent == 0 && std::fabs(f) >= 0x1p-128f)) {
         const Real48 r = Real48::FromLongDouble(static_cast<long double>(f));
         if (FloatBits(static_cast<float>(r.ToLongDouble())) == bits) return r;
     }
