@@ -159,7 +159,16 @@ bool PairReader::ReadPair() {
         value_ = {};
         return false;
     }
-    code_ = ParseGroupCode(TrimBlanks(ReadLine()));
+    const std::string_view codeLine = ReadLine();
+    // The usual code line, blanks and up to four digits, in one pass.
+    const char* c = codeLine.data();
+    const char* e = c + codeLine.size();
+    while (c < e && *c == ' ') ++c;
+    std::int64_t v = 0;
+    const char* digits = c;
+    while (c < e && c - digits < 4 && *c >= '0' && *c <= '9') v = v * 10 + (*c++ - '0');
+    if (c == e && c != digits) code_ = v;
+    else code_ = ParseGroupCode(TrimBlanks(codeLine));
     value_ = ReadLine();
     return true;
 }
