@@ -65,13 +65,19 @@ void DxfImport::ReadEllipse() {
     EllipseRotation = std::atan2(p[1].y, p[1].x);
     EllipseExtrusionZ = extrusion.z;
     const double span = end - start;
-    while (start < 0) start += kTwoPi;
-    while (start >= kTwoPi) start -= kTwoPi;
+    // Into 0 .. 2 pi by whole turns (a remainder, not a loop: a huge value
+    // would not change by adding one turn).
+    start = std::fmod(start, kTwoPi);
+    if (start < 0) start += kTwoPi;
+    if (!(start >= 0 && start < kTwoPi)) start = 0;
     // The curve runs from start to end counter-clockwise: an end below the
     // start lies one turn further on.
     double sweep = span;
-    if (sweep <= 0 && std::fabs(sweep) > 1e-12) sweep += kTwoPi * std::ceil(-sweep / kTwoPi + 1e-15);
-    if (sweep > kTwoPi) sweep = kTwoPi;
+    if (sweep <= 0 && std::fabs(sweep) > 1e-12) {
+        sweep = std::fmod(sweep, kTwoPi);
+        if (sweep <= 0) sweep += kTwoPi;
+    }
+    if (!(sweep <= kTwoPi)) sweep = kTwoPi;
     EllipseStartParam = start;
     EllipseEndParam = start + sweep;
     CurrentZ = DxfOptions.Bit(obImportZeroZ) ? 0.0 : p[0].z;

@@ -236,6 +236,16 @@ TEST_F(DxfEntities, EllipsesBecomeArcs) {
     EXPECT_NEAR(r.info.Width.ToDouble(), 20, 1e-6);
 }
 
+TEST_F(DxfEntities, EllipseWithAHugeParameterEnds) {
+    // Found by the fuzzer: turning such a start into 0..2 pi by adding turns never ended.
+    const std::pair<const char*, const char*> ranges[] = {{"1e300", "1"}, {"-4.8e65", "1e300"}, {"1e-300", "3"}};
+    for (const auto& [start, end] : ranges) {
+        const auto r = Import(EntitiesFile(Pairs({{0, "ELLIPSE"}, {10, "0"}, {20, "0"}, {11, "20"}, {21, "0"},
+                                                  {40, "0.5"}, {41, start}, {42, end}})));
+        EXPECT_FALSE(r.records.empty()) << start;
+    }
+}
+
 TEST_F(DxfEntities, SplineRecordsCarryDegreeAndKnots) {
     const auto r = Import(EntitiesFile(
         Pairs({{0, "SPLINE"}, {71, "3"}, {72, "8"}, {73, "4"}, {40, "0"}, {40, "0"}, {40, "0"}, {40, "0"},
