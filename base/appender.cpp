@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "base/arcs.h"
 #include "base/element_list.h"
@@ -76,9 +77,14 @@ void ApplyInsertTransform(long double& x, long double& y) {
 namespace {
 
 bool InsertTransformIsIdentity() {
+    // Identity: offsets and rotation 0 (exponent bytes 0), scales exactly 1.
     static const TInsertTransform identity{};
+    const auto* t = reinterpret_cast<const std::uint8_t*>(&InsertTransform);
+    if (t[0] | t[6] | t[12]) return false;
     return std::memcmp(&InsertTransform, &identity, sizeof identity) == 0;
 }
+
+
 
 void ApplyLayerMode(TTempElement& e) {
     switch (CurrentLayerMode) {
@@ -102,25 +108,97 @@ void ExtendTransformed(long double x, long double y) {
     ExtendExtents(static_cast<double>(x), static_cast<double>(y));
 }
 
+// True when the direction (dx, dy) lies on the arc from direction a to
+// direction b about its centre, turning counter-clockwise (code 2) or
+// clockwise (code 3), ends included. `major` tells an arc beyond a half turn.
+inline bool ArcCoversDirection(bool clockwise, bool major, double ax, double ay, double bx, double by, double dx,
+                               double dy) {
+    // Counter-clockwise from a to d and from d to b; a clockwise arc is the
+    // counter-clockwise one from b to a.
+    if (clockwise) {
+        std::swap(ax, bx);
+        std::swap(ay, by);
+    }
+    const double ad = ax * dy - ay * dx;  // >= 0: d lies counter-clockwise of a
+    const double db = dx * by - dy * bx;  // >= 0: b lies counter-clockwise of d
+    if (!major) return ad >= 0.0 && db >= 0.0;
+    return ad >= 0.0 || db >= 0.0;
+}
+
+// DrawingExtents as doubles, kept beside it: a point inside the box it
+// already holds changes nothing, and most arc corners are inside.
+struct ExtentsShadow {
+    TDrawingExtents seen{};
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool valid = false;
+} g_shadow;
+
+void ExtendExtentsFast(double x, double y) {
+    ExtentsShadow& s = g_shadow;
+    if (!s.valid || std::memcmp(&s.seen, &DrawingExtents, sizeof s.seen) != 0) {
+        s.seen = DrawingExtents;
+        s.minX = DrawingExtents.MinX.ToDouble();
+        s.minY = DrawingExtents.MinY.ToDouble();
+        s.maxX = DrawingExtents.MaxX.ToDouble();
+        s.maxY = DrawingExtents.MaxY.ToDouble();
+        s.valid = true;
+    }
+    if (s.seen.Set && x >= s.minX && x <= s.maxX && y >= s.minY && y <= s.maxY) return;
+    ExtendExtents(x, y);
+}
+
 // Bulge of an arc element, and the arc's extreme points added to the drawing
 // extents. The bulge is taken in the untransformed frame, where rotation and
 // offset do not change it; a mirroring insert flips the arc afterwards.
-void StampArc(TTempElement& e, long double r, long double cx, long double cy, long double prevX, long double prevY) {
+//
+// This is the import's inner loop: the bulge and the quadrant tests work on
+// the vectors from the centre (cross products) in double precision rather
+// than on angles, which gives the bulge of BulgeFromCentre (to the 39 bits a
+// record keeps) without its trigonometry.
+void StampArc(TTempElement& e, long double r, long double cxl, long double cyl, long double prevXl,
+              long double prevYl) {
     const unsigned code = KindCode(e.Kind);
-    long double x1 = e.X, y1 = e.Y;
-    long double x2 = x1, y2 = y1;
-    // An arc without a chord has no sweep to test (its angles are zero);
-    // only its end point counts.
-    if (BulgeFromCentre(code, e.Bulge, cx, cy, prevX, prevY, e.X, e.Y)) {
-        r = std::fabs(r);
-        const long double a0 = LastArcStartAngle, a1 = LastArcEndAngle;
-        if (ArcPassesAngle(code, r, kPi, a0, a1)) x1 = cx - r;
-        if (ArcPassesAngle(code, r, 0.0L, a0, a1)) x2 = cx + r;
-        if (ArcPassesAngle(code, r, 0.5L * kPi, a0, a1)) y1 = cy + r;
-        if (ArcPassesAngle(code, r, 1.5L * kPi, a0, a1)) y2 = cy - r;
+    const double x1 = e.X.ToDouble(), y1 = e.Y.ToDouble();
+    const double cx = static_cast<double>(cxl), cy = static_cast<double>(cyl);
+    const double prevX = static_cast<double>(prevXl), prevY = static_cast<double>(prevYl);
+    double bx1 = x1, by1 = y1, bx2 = x1, by2 = y1;
+    const double chx = x1 - prevX, chy = y1 - prevY;
+    const double c = std::sqrt(chx * chx + chy * chy);
+    if (c > 0.0) {
+        const double ax = prevX - cx, ay = prevY - cy;  // centre to start
+        const double ex = x1 - cx, ey = y1 - cy;        // centre to end
+        const double rr = std::sqrt(ex * ex + ey * ey);
+        double t = c / 2.0;
+        const double u = std::sqrt((t + rr) * std::fabs(rr - t));
+        const bool clockwise = code == ecArcPos;
+        if (!clockwise) t = -t;
+        // Sweep beyond a half turn: the end lies clockwise of the start for a
+        // counter-clockwise arc (and the other way round); opposite points
+        // make a half turn.
+        const double cross = ax * ey - ay * ex;
+        const bool major = clockwise ? cross >= 0.0 : cross <= 0.0;
+        double b;
+        if (major) b = (rr + u) / t;
+        else if (rr >= std::fabs(t)) b = t / (rr + u);
+        else b = (rr - u) / t;
+        e.Bulge = b;
+        CurrentBulge = b;
+        const double ra = std::fabs(static_cast<double>(r));
+        if (ArcCoversDirection(clockwise, major, ax, ay, ex, ey, -1.0, 0.0)) bx1 = cx - ra;
+        if (ArcCoversDirection(clockwise, major, ax, ay, ex, ey, 1.0, 0.0)) bx2 = cx + ra;
+        if (ArcCoversDirection(clockwise, major, ax, ay, ex, ey, 0.0, 1.0)) by1 = cy + ra;
+        if (ArcCoversDirection(clockwise, major, ax, ay, ex, ey, 0.0, -1.0)) by2 = cy - ra;
+    } else {
+        e.Bulge = 0.0L;
+        CurrentBulge = 0.0L;
     }
-    ExtendTransformed(x1, y1);
-    ExtendTransformed(x2, y2);
+    if (InsertTransformIsIdentity()) {
+        ExtendExtentsFast(bx1, by1);
+        ExtendExtentsFast(bx2, by2);
+        return;
+    }
+    ExtendTransformed(bx1, by1);
+    ExtendTransformed(bx2, by2);
     if (InsertTransform.ScaleX.ToLongDouble() * InsertTransform.ScaleY.ToLongDouble() < 0.0L) {
         // Only the element code turns (2 <-> 3); class and flag bits stay.
         e.Bulge = -e.Bulge.ToLongDouble();
@@ -148,7 +226,9 @@ void StampGeometric(TTempElement& e, long double r, long double cx, long double 
 
 TTempElement* AddElement(std::uint16_t kind, long double x, long double y, long double r, long double cx,
                          long double cy, long double prevX, long double prevY) {
-    TTempElement e{};
+    // Built in place in its (zero-filled) block and linked at the end: the
+    // same as appending a copy of a zeroed element, without the copy.
+    TTempElement& e = *NewElement();
     if (InchUnits && kind != rkMarkingName && kind != rkText) {
         x *= kMillimetresPerInch;
         y *= kMillimetresPerInch;
@@ -192,7 +272,16 @@ TTempElement* AddElement(std::uint16_t kind, long double x, long double y, long 
     // Other non-geometric kinds (continuations, closing record) keep X, Y
     // and Z as given: a layer class or transform would make them something else.
 
-    TTempElement* added = AppendElement(CurrentListHead, CurrentListTail, e);
+    TTempElement* added = &e;
+    if (CurrentListHead == nullptr) {
+        CurrentListHead = added;
+        added->Prev = nullptr;
+    } else {
+        CurrentListTail->Next = added;
+        added->Prev = CurrentListTail;
+    }
+    added->Next = nullptr;
+    CurrentListTail = added;
     if (KindCode(added->Kind) == ecStart) {
         CurrentContourStart = added;
         added->SetColorIndex(CurrentColorIndex);

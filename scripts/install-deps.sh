@@ -12,7 +12,7 @@ packages=(
 )
 packages+=(libfreetype-dev fonts-dejavu-core)  # outline fonts compiled into vector fonts
 
-# The DXF export benchmark measures dxflib writing the same geometry.
+# The DXF benchmarks measure dxflib reading and writing the same geometry.
 packages+=(libdxflib-dev)
 
 missing=()

@@ -1,0 +1,113 @@
+#include "exchange/dxf_text_records.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "base/appender.h"
+
+namespace kvd::dxf {
+
+std::int64_t BracePosition = 0;
+
+namespace {
+constexpr std::size_t kBytesPerRecord = 28;
+constexpr std::uint8_t kRawTag = 0xA5;
+constexpr long double kMillimetresPerInch = 25.4L;
+
+float BitsToFloat(std::uint32_t bits) {
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+}
+}  // namespace
+
+std::uint32_t FloatBits(float f) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    return bits;
+}
+
+Real48 EncodeTextPart(std::uint32_t bits) {
+    const float f = BitsToFloat(bits);
+    const unsigned exponent = (bits >> 23) & 0xFFu;
+    // Values that a 6-byte real holds exactly go as values, so that a reader
+    // converting the field to single precision gets the same bits.
+    // A normal float below the top binade fits exactly (23 fraction bits of 39).
+    if (exponent >= 1 && exponent <= 253) return Real48::FromLongDouble(static_cast<long double>(f));
+    if (bits == 0 || (exponent == 0 && std::fabs(f) >= 0x1p-128f)) {
+        const Real48 r = Real48::FromLongDouble(static_cast<long double>(f));
+        if (FloatBits(static_cast<float>(r.ToLongDouble())) == bits) return r;
+    }
+    Real48 r;
+    r.bytes[0] = 1;
+    r.bytes[1] = kRawTag;
+    std::memcpy(&r.bytes[2], &bits, 4);
+    return r;
+}
+
+std::uint32_t DecodeTextPart(const Real48& field) {
+    if (field.bytes[0] == 1 && field.bytes[1] == kRawTag) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &field.bytes[2], 4);
+        return bits;
+    }
+    return FloatBits(static_cast<float>(field.ToLongDouble()));
+}
+
+void AddText(std::string_view text, std::uint16_t kind, long double v1, long double v2, long double v3,
+             long double v4, long double v5) {
+    if (InchUnits) {
+        v1 *= kMillimetresPerInch;
+        v2 *= kMillimetresPerInch;
+        v3 *= kMillimetresPerInch;
+        v4 *= kMillimetresPerInch;
+    }
+    // The appender scales only geometric kinds; texts were scaled above.
+    AddElement(kind, v1, v2, static_cast<long double>(text.size()), v3, v4, v5,
+               static_cast<long double>(BracePosition));
+    const bool keepY = KeepY;
+    KeepY = true;
+    for (std::size_t at = 0; at < text.size(); at += kBytesPerRecord) {
+        unsigned char group[kBytesPerRecord] = {};
+        std::memcpy(group, text.data() + at, std::min(kBytesPerRecord, text.size() - at));
+        std::uint32_t part[7];
+        std::memcpy(part, group, sizeof part);
+        TTempElement* e = AddElement(kind, 0, 0, 0, 0, 0, 0, 0);
+        // The appender would round or drop patterns that are not plain
+        // values (and stamps kind 11's Correction): the parts go in directly.
+        e->X = EncodeTextPart(part[0]);
+        e->Y = EncodeTextPart(part[1]);
+        e->Bulge = EncodeTextPart(part[2]);
+        std::memcpy(&e->Correction, &part[3], 4);
+        std::memcpy(&e->Inclination, &part[4], 4);
+        std::memcpy(&e->Aux, &part[5], 4);
+        e->Z = EncodeTextPart(part[6]);
+    }
+    KeepY = keepY;
+}
+
+std::string ReadTextRecords(const TTempElement* header, const TTempElement** next) {
+    std::string text;
+    const TTempElement* e = header ? static_cast<const TTempElement*>(header->Next) : nullptr;
+    if (!header) {
+        if (next) *next = nullptr;
+        return text;
+    }
+    const long double count = header->Bulge.ToLongDouble();
+    const std::size_t n = count > 0 ? static_cast<std::size_t>(std::llround(count)) : 0;
+    while (text.size() < n && e && e->Kind == header->Kind) {
+        std::uint32_t part[7] = {DecodeTextPart(e->X), DecodeTextPart(e->Y), DecodeTextPart(e->Bulge), 0, 0, 0,
+                                 DecodeTextPart(e->Z)};
+        std::memcpy(&part[3], &e->Correction, 4);
+        std::memcpy(&part[4], &e->Inclination, 4);
+        std::memcpy(&part[5], &e->Aux, 4);
+        const char* bytes = reinterpret_cast<const char*>(part);
+        text.append(bytes, std::min(kBytesPerRecord, n - text.size()));
+        e = e->Next;
+    }
+    if (next) *next = e;
+    return text;
+}
+
+}  // namespace kvd::dxf

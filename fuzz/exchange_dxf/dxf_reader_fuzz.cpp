@@ -1,0 +1,36 @@
+// Any bytes as a DXF file: the import must end, throw nothing but kvd::Error,
+// and leave a list whose links hold together.
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "exchange/dxf_import.h"
+#include "exchange/dxf_options.h"
+#include "exchange/import_list.h"
+#include "kvd/error.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    kvd::dxf::DxfImportTimeLimitMs = 2000;
+    kvd::dxf::DxfInsertRecordLimit = 200000;
+    // The first byte picks options: report codes, zero Z, inches.
+    kvd::dxf::DxfOptions = kvd::dxf::TDxfOptions{};
+    kvd::TDxfImportInfo info{};
+    if (size > 0) {
+        info.NotEmpty = data[0] & 1;
+        kvd::dxf::DxfOptions.OptionBits = static_cast<std::uint32_t>(data[0] >> 1) & 0x3Fu;
+    }
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    try {
+        kvd::dxf::ImportDxfData(text, info);
+    } catch (const kvd::Error&) {
+    }
+    const kvd::TTempElement* prev = nullptr;
+    for (const kvd::TTempElement* e = kvd::dxf::ImportListHead; e; e = e->Next) {
+        if (static_cast<const kvd::TTempElement*>(e->Prev) != prev) std::abort();
+        prev = e;
+    }
+    if (prev != kvd::dxf::ImportListTail) std::abort();
+    kvd::dxf::DisposeImportList();
+    kvd::dxf::ImportMessages().clear();
+    return 0;
+}
