@@ -118,7 +118,9 @@ TEST_F(Output, MarkingOptionOffLeavesOnlyTheClosingRecord) {
 }
 
 TEST_F(Output, EmptyDrawingStillGetsTheClosingRecordInAFirstContainer) {
-    RegenerateDrawing(TemplateTab::Lapide);  // no generator: nothing drawn, MarkingIndex -1
+    // Nothing generated yet: no list, MarkingIndex -1.
+    DisposeAllContainers();
+    MarkingIndex = kKindNone;
     StringheToTemp(false);
     auto e = Elements();
     ASSERT_EQ(e.size(), 1u);

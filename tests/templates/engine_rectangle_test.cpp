@@ -150,14 +150,14 @@ TEST_F(EngineTest, AddShapeElementDropsSegmentsOfZeroLengthAtThePrecision) {
     EXPECT_EQ(AddShapeElement(), nullptr);
 }
 
-TEST_F(EngineTest, RegenerationOfATabWithoutGeneratorLeavesAnEmptyChain) {
+TEST_F(EngineTest, RegenerationThatDrawsNothingLeavesAnEmptyChain) {
     TemplateParams.RectWidth = 100;
     RegenerateDrawing(TemplateTab::Rettangolo);
     ASSERT_NE(FirstContainerElements(), nullptr);
-    EXPECT_FALSE(GeneratorBuilt(TemplateTab::Lapide));
-    RegenerateDrawing(TemplateTab::Lapide);
+    EXPECT_TRUE(GeneratorBuilt(TemplateTab::Lapide));
+    RegenerateDrawing(TemplateTab::Lapide);  // no item in use: not even the slab
     EXPECT_EQ(FirstContainerElements(), nullptr);
-    EXPECT_EQ(MarkingIndex, -1);
+    EXPECT_EQ(MarkingIndex, kKindTombstone);
 }
 
 TEST_F(EngineTest, StraightCutsTabSetsBit9OfTheHostOptionWordAndOthersClearIt) {
