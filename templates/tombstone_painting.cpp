@@ -23,10 +23,16 @@ std::string Upper(std::string s) {
 
 bool Contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
 
-// The item's picture as read from its file, 24 bits, with its transparent
-// colour; kept until the item is reset. Null when it cannot be read.
+// The item's picture as read from its file, 24 bits, kept until the item is
+// reset; its transparent colour follows the item's flag at every painting,
+// so ticking "Trasparenza rispetto al colore bianco" shows at once. Null when
+// it cannot be read.
 ui::Picture* LoadedPicture(TombstoneItem& it, int k) {
-    if (ui::Picture* kept = ItemPreviewPicture(it, k)) return kept;
+    const ui::Color key = (it.Flags & kItemWhiteTransparent) ? ui::clWhite : ui::clBlack;
+    if (ui::Picture* kept = ItemPreviewPicture(it, k)) {
+        kept->transparentColor = key;
+        return kept;
+    }
     auto pic = std::make_unique<ui::Picture>();
     try {
         pic->LoadFromFile(ItemPath(it.FirstFileName));
@@ -36,7 +42,7 @@ ui::Picture* LoadedPicture(TombstoneItem& it, int k) {
     }
     if (pic->Empty()) return nullptr;
     pic->SetFormat(ui::PixelFormat::Bits24);
-    pic->transparentColor = (it.Flags & kItemWhiteTransparent) ? ui::clWhite : ui::clBlack;
+    pic->transparentColor = key;
     pic->transparent = true;
     return &SetItemPreviewPicture(it, k, std::move(pic));
 }

@@ -366,7 +366,11 @@ void TPoligono::EnabDisabLapide() {
         show("CheckBox1", c == 3);
         show("CheckBox3", c == 3);
     }
-    for (const char* n : {"CheckBox15", "CheckBox16", "CheckBox17"}) show(n, c == 1);
+    // The colour take-over and the white transparency act on pictures; the
+    // fit to the surface on reliefs.
+    show("CheckBox15", c == kItemImage);
+    show("CheckBox16", c == kItemImage);
+    show("CheckBox17", c == kItemRelief);
     for (const char* n : {"Label92", "Edit91", "Label93", "Edit92"}) show(n, c >= 0 && c < 4);
     show("Label91", c >= 0 && c < 3);
     show("Label167", c >= 0 && c < 3);

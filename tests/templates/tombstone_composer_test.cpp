@@ -80,13 +80,14 @@ protected:
         DisposeElementList(head);
         return path;
     }
-    static void ExpectSteps(const std::vector<const TTempElement*>& got, std::size_t from, const std::vector<Pt>& want) {
+    static void ExpectSteps(const std::vector<const TTempElement*>& got, std::size_t from, const std::vector<Pt>& want,
+                            double tolerance = 1e-6) {
         ASSERT_GE(got.size(), from + want.size());
         for (std::size_t i = 0; i < want.size(); ++i) {
             SCOPED_TRACE("element " + std::to_string(from + i));
             EXPECT_EQ(KindCode(got[from + i]->Kind), want[i].code);
-            EXPECT_NEAR(got[from + i]->X.ToDouble(), want[i].x, 1e-6);
-            EXPECT_NEAR(got[from + i]->Y.ToDouble(), want[i].y, 1e-6);
+            EXPECT_NEAR(got[from + i]->X.ToDouble(), want[i].x, tolerance);
+            EXPECT_NEAR(got[from + i]->Y.ToDouble(), want[i].y, tolerance);
             EXPECT_EQ(got[from + i]->Flags & 3, want[i].flags);
         }
     }
@@ -172,7 +173,9 @@ TEST_F(Composer, EngravingFromADxfFileLandsInItsBox) {
     Compose();
     auto e = Elements();
     for (const TTempElement* p : e)
-        if (KindCode(p->Kind) == ecStart) EXPECT_NE(p->Flags & 3, kStartItemFrame) << "no frame for a drawing";
+        if (KindCode(p->Kind) == ecStart) {
+            EXPECT_NE(p->Flags & 3, kStartItemFrame) << "no frame for a drawing";
+        }
     double x1, y1, x2, y2;
     BoxOf(e, x1, y1, x2, y2);
     EXPECT_NEAR(x1, 160, 1e-3);
@@ -211,7 +214,8 @@ TEST_F(Composer, TextGivesLettersAGreyFrameAroundThemAndTheSlab) {
                  {1, it.Extents[2], it.Extents[1]},
                  {1, it.Extents[2], it.Extents[3]},
                  {1, it.Extents[0], it.Extents[3]},
-                 {1, it.Extents[0], it.Extents[1]}});
+                 {1, it.Extents[0], it.Extents[1]}},
+                1e-4);  // the extents are stored as singles
     ExpectSteps(e, frame + 5, Slab());
 }
 
@@ -221,7 +225,9 @@ TEST_F(Composer, TextWithAFrameDrawingTakesItInPlaceOfTheGreyFrame) {
     Compose();
     auto e = Elements();
     for (const TTempElement* p : e)
-        if (KindCode(p->Kind) == ecStart) EXPECT_NE(p->Flags & 3, kStartItemFrame);
+        if (KindCode(p->Kind) == ecStart) {
+            EXPECT_NE(p->Flags & 3, kStartItemFrame);
+        }
     // At scale 1, its lower corner at (x - w/2, y - h/2) = (85, 192.5).
     ExpectSteps(e, e.size() - 10, {{0, 85, 192.5}, {1, 285, 192.5}, {1, 285, 252.5}, {1, 85, 252.5}, {1, 85, 192.5}});
     ExpectSteps(e, e.size() - 5, Slab());
