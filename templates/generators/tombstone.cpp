@@ -308,9 +308,14 @@ void GenerateTombstone(TemplateParameters& p) {
         }
     }
     if (composed.Empty()) return;
+    // The items come behind the slab outline, so that the drawing's first
+    // contour (the one the host and the measurements take as the piece) is
+    // the slab.
+    ScratchList drawing;
     const long double W = p.SlabWidth, H = p.SlabHeight;
-    Rectangle(composed.head, composed.tail, 0, 0, W, H, kStartSlabOutline);
-    CopyComposedList(composed.head);
+    Rectangle(drawing.head, drawing.tail, 0, 0, W, H, kStartSlabOutline);
+    drawing.Splice(composed);
+    CopyComposedList(drawing.head);
 }
 
 }  // namespace kvd

@@ -4,7 +4,7 @@
 //
 // Items are built one by one in an item list, appended to a composed list,
 // and the composed list is copied into the drawing at the end, behind the
-// slab outline. The generator writes back into the items what it found: the
+// slab outline (the slab is the drawing's first contour). The generator writes back into the items what it found: the
 // box of each item as generated (Extents) and, for texts, the status of the
 // text engine in flag bits 6 and 7.
 //

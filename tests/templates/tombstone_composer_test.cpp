@@ -94,12 +94,14 @@ protected:
     static std::vector<Pt> Slab() {
         return {{0, 0, 0, kStartSlabOutline}, {1, 600, 0}, {1, 600, 400}, {1, 0, 400}, {1, 0, 0}};
     }
-    // The box of the elements between two start elements with role flags.
+    // The box of the contours whose start has no role (not slab, not frame).
     static void BoxOf(const std::vector<const TTempElement*>& e, double& x1, double& y1, double& x2, double& y2) {
         x1 = y1 = 1e30;
         x2 = y2 = -1e30;
+        bool plain = false;
         for (const TTempElement* p : e) {
-            if (KindCode(p->Kind) == ecStart && (p->Flags & 3)) break;
+            if (KindCode(p->Kind) == ecStart) plain = (p->Flags & 3) == 0;
+            if (!plain) continue;
             x1 = std::min(x1, p->X.ToDouble());
             y1 = std::min(y1, p->Y.ToDouble());
             x2 = std::max(x2, p->X.ToDouble());
@@ -122,8 +124,8 @@ TEST_F(Composer, ReliefWithoutItsFilesGivesItsFrameAndTheSlab) {
     Compose();
     auto e = Elements();
     ASSERT_EQ(e.size(), 10u);
-    ExpectSteps(e, 0, {{0, 80, 40, kStartItemFrame}, {1, 120, 40}, {1, 120, 60}, {1, 80, 60}, {1, 80, 40}});
-    ExpectSteps(e, 5, Slab());
+    ExpectSteps(e, 0, Slab());
+    ExpectSteps(e, 5, {{0, 80, 40, kStartItemFrame}, {1, 120, 40}, {1, 120, 60}, {1, 80, 60}, {1, 80, 40}});
     EXPECT_FLOAT_EQ(it.Extents[0], 80);
     EXPECT_FLOAT_EQ(it.Extents[1], 40);
     EXPECT_FLOAT_EQ(it.Extents[2], 120);
@@ -136,7 +138,7 @@ TEST_F(Composer, ReliefOutlineIsStretchedOverItsBox) {
     Compose();
     auto e = Elements();
     ASSERT_EQ(e.size(), 10u);
-    ExpectSteps(e, 0, {{0, 250, 175}, {1, 350, 175}, {1, 350, 225}, {1, 250, 225}, {1, 250, 175}});
+    ExpectSteps(e, 5, {{0, 250, 175}, {1, 350, 175}, {1, 350, 225}, {1, 250, 225}, {1, 250, 175}});
 }
 
 TEST_F(Composer, EngravingIsScaledByItsBoxOverItsOwnSizeWithoutFrame) {
@@ -147,15 +149,15 @@ TEST_F(Composer, EngravingIsScaledByItsBoxOverItsOwnSizeWithoutFrame) {
     Compose();
     auto e = Elements();
     ASSERT_EQ(e.size(), 10u);
-    ExpectSteps(e, 0, {{0, 80, 60}, {1, 120, 60}, {1, 120, 140}, {1, 80, 140}, {1, 80, 60}});
-    ExpectSteps(e, 5, Slab());
+    ExpectSteps(e, 0, Slab());
+    ExpectSteps(e, 5, {{0, 80, 60}, {1, 120, 60}, {1, 120, 140}, {1, 80, 140}, {1, 80, 60}});
 
     // Without its own size the drawing cannot be scaled: the box shows instead.
     it.RefX = 0;
     Compose();
     e = Elements();
     ASSERT_EQ(e.size(), 10u);
-    EXPECT_EQ(e[0]->Flags & 3, kStartItemFrame);
+    EXPECT_EQ(e[5]->Flags & 3, kStartItemFrame);
 }
 
 TEST_F(Composer, EngravingFromADxfFileLandsInItsBox) {
@@ -192,7 +194,7 @@ TEST_F(Composer, PictureShowsItsBoxAsAFrame) {
     Compose();
     auto e = Elements();
     ASSERT_EQ(e.size(), 10u);
-    ExpectSteps(e, 0, {{0, 40, 55, kStartItemFrame}, {1, 60, 55}, {1, 60, 65}, {1, 40, 65}, {1, 40, 55}});
+    ExpectSteps(e, 5, {{0, 40, 55, kStartItemFrame}, {1, 60, 55}, {1, 60, 65}, {1, 40, 65}, {1, 40, 55}});
 }
 
 TEST_F(Composer, TextGivesLettersAGreyFrameAroundThemAndTheSlab) {
@@ -201,14 +203,16 @@ TEST_F(Composer, TextGivesLettersAGreyFrameAroundThemAndTheSlab) {
     auto e = Elements();
     ASSERT_GT(e.size(), 20u);
     EXPECT_EQ(it.Flags & (kItemTextFontMissing | kItemTextGlyphMissing), 0);
-    // Left-justified from x = 100 on a baseline at y = 200, capitals 30 high above it.
-    EXPECT_NEAR(it.Extents[0], 100, 3);
+    // Left-justified from x = 100 (the R's side bearing after it) on a
+    // baseline at y = 200, capitals 30 high above it.
+    EXPECT_GE(it.Extents[0], 100);
+    EXPECT_LT(it.Extents[0], 110);
     EXPECT_NEAR(it.Extents[3], 200, 1);
     EXPECT_NEAR(it.Extents[1], 170, 2);
-    // The frame is the letters' box, then the slab closes the list.
+    // The slab opens the list; the frame is the letters' box, after them.
     std::size_t frame = 0;
     while (frame < e.size() && !(KindCode(e[frame]->Kind) == ecStart && (e[frame]->Flags & 3) == kStartItemFrame)) ++frame;
-    ASSERT_LT(frame + 10, e.size() + 1);
+    ASSERT_EQ(frame + 5, e.size());
     ExpectSteps(e, frame,
                 {{0, it.Extents[0], it.Extents[1], kStartItemFrame},
                  {1, it.Extents[2], it.Extents[1]},
@@ -216,7 +220,7 @@ TEST_F(Composer, TextGivesLettersAGreyFrameAroundThemAndTheSlab) {
                  {1, it.Extents[0], it.Extents[3]},
                  {1, it.Extents[0], it.Extents[1]}},
                 1e-4);  // the extents are stored as singles
-    ExpectSteps(e, frame + 5, Slab());
+    ExpectSteps(e, 0, Slab());
 }
 
 TEST_F(Composer, TextWithAFrameDrawingTakesItInPlaceOfTheGreyFrame) {
@@ -229,8 +233,8 @@ TEST_F(Composer, TextWithAFrameDrawingTakesItInPlaceOfTheGreyFrame) {
             EXPECT_NE(p->Flags & 3, kStartItemFrame);
         }
     // At scale 1, its lower corner at (x - w/2, y - h/2) = (85, 192.5).
-    ExpectSteps(e, e.size() - 10, {{0, 85, 192.5}, {1, 285, 192.5}, {1, 285, 252.5}, {1, 85, 252.5}, {1, 85, 192.5}});
-    ExpectSteps(e, e.size() - 5, Slab());
+    ExpectSteps(e, 0, Slab());
+    ExpectSteps(e, e.size() - 5, {{0, 85, 192.5}, {1, 285, 192.5}, {1, 285, 252.5}, {1, 85, 252.5}, {1, 85, 192.5}});
 }
 
 TEST_F(Composer, MirroredTextIsTheTextReflectedAboutItsPosition) {
@@ -250,7 +254,7 @@ TEST_F(Composer, MirroredTextIsTheTextReflectedAboutItsPosition) {
         Compose();
         auto m = Elements();
         ASSERT_EQ(m.size(), plain.size());
-        std::size_t letters = 0;
+        std::size_t letters = 5;  // after the slab
         for (; letters < m.size() && !(m[letters]->Flags & 3); ++letters) {
             const TTempElement& a = plain[letters];
             const TTempElement& b = *m[letters];
@@ -261,7 +265,7 @@ TEST_F(Composer, MirroredTextIsTheTextReflectedAboutItsPosition) {
             if (IsArcCode(want) && c.x != c.y) want = want == ecArcNeg ? ecArcPos : ecArcNeg;
             EXPECT_EQ(KindCode(b.Kind), want);
         }
-        EXPECT_GT(letters, 10u);
+        EXPECT_GT(letters, 15u);
     }
 }
 
