@@ -126,10 +126,16 @@ TEST_F(KvdhostLapide, NameInAShippedFontIsEngravedInsideTheSlab) {
     EXPECT_GT(letters.x2 - letters.x1, 200);
     EXPECT_GT(letters.x1, 0);
     EXPECT_LT(letters.x2, 600);
-    // Around them the grey frame of the text.
+    // Around them the grey frame of the text (arcs may bulge past the end
+    // points the letters' box above is made of).
     ASSERT_EQ(t.frames.size(), 5u);
-    EXPECT_NEAR(t.frames[0].X.ToDouble(), letters.x1, 1e-3);
-    EXPECT_NEAR(t.frames[0].Y.ToDouble(), letters.y1, 1e-3);
+    Box frame;
+    for (const auto& e : t.frames) frame.Add(e);
+    EXPECT_LE(frame.x1, letters.x1 + 1e-3);
+    EXPECT_LE(frame.y1, letters.y1 + 1e-3);
+    EXPECT_GE(frame.x2, letters.x2 - 1e-3);
+    EXPECT_GE(frame.y2, letters.y2 - 1e-3);
+    EXPECT_NEAR(frame.y1, letters.y1, 1);
     EXPECT_TRUE(fs::exists(Path("r.png")));
 }
 
