@@ -20,7 +20,8 @@ add_library(kvd_templates_dialog STATIC
   ${CMAKE_CURRENT_LIST_DIR}/host_language.cpp
   ${CMAKE_CURRENT_LIST_DIR}/parameter_editing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/parameter_editing_slots.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/parameter_editing_text.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/parameter_editing_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tombstone_tab.cpp)
 set_target_properties(kvd_templates_dialog PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_link_libraries(kvd_templates_dialog PUBLIC kvd_templates_core kvd_template_settings kvd_ui kvd_base)
 

@@ -27,6 +27,7 @@
 #include "templates/template_parameters.h"
 #include "templates/template_settings_file.h"
 #include "templates/tombstone_list.h"
+#include "templates/tombstone_painting.h"
 #include "ui/application.h"
 #include "ui/canvas.h"
 #include "ui/picture.h"
@@ -174,6 +175,7 @@ void TPoligono::WireHandlers() {
         b.OnClick = [this, &b] { BitBtnMatriceClick(b); };
     }
     Get<ui::Timer>("TimerRitraccia").OnTimer = [this] { TimerRitracciaTimer(); };
+    WireTombstoneHandlers();
 }
 
 void TPoligono::CreateOverlayEdits() {
@@ -533,7 +535,10 @@ void TPoligono::PaintPreviewNow() {
     request.irregularKind = LastItemIndex;
     request.sideWallsVisible = Get<ui::TabSheet>(kSideWallPage).TabVisible();
     for (int k = 0; k < 4; ++k) request.sideTicked[k] = (TemplateParams.SideWalls[k].Flags & 1) != 0;
+    if (tab == TemplateTab::Lapide)
+        request.paintItems = [](ui::Canvas& c, const PreviewGeometry& g) { PaintTombstoneItems(c, g, TemplateParams); };
     PreviewResult r = MeasureAndPaintPreview(image.GetCanvas(), request);
+    if (tab == TemplateTab::Lapide) TombstoneRegenerated(r.geometry);
     if (!r.caption.empty()) label.SetCaption(r.caption);
 
     // Markers of the selected circular hole of "Rettangolo".

@@ -16,6 +16,7 @@
 
 #include "templates/generators/irregular_polygon.h"
 #include "templates/parameter_editing_slots.h"
+#include "templates/preview_geometry.h"
 #include "templates/template_tabs.h"
 #include "ui/controls.h"
 #include "ui/form.h"
@@ -89,6 +90,24 @@ public:
     void BitBtn3Click();
     void BitBtn4Click();
 
+    // ---- "Lapide" items and files (tombstone_tab.cpp) ----------------------
+    int LastImgX = 0, LastImgY = 0;  // last mouse position on Image1
+    void BitBtnWithColor5Click();    // add an item
+    void BitBtnWithColor6Click();    // delete the current item
+    void BitBtnWithColor7Click();    // picture
+    void BitBtnWithColor8Click();    // relief
+    void BitBtnWithColor9Click();    // engraving
+    void BitBtnWithColor10Click();   // font of a text
+    void BitBtnWithColor11Click();   // outline drawing of a relief or a text
+    void BitBtn2Click();             // background picture
+    void BitBtn9Click();             // "New"
+    void BitBtn10Click();            // save the drawing as a tombstone part
+    void MachiningChoiceClick(ui::BitButton& button);  // BitBtnWithColor1, 2 and 4
+    void Image1MouseMove(int x, int y);
+    void Image1MouseUp(int x, int y);
+    void ShowTombstoneItem();
+    void EnabDisabLapide();
+
 private:
     void BuildControls();
     void WireHandlers();
@@ -101,6 +120,8 @@ private:
     void ShowItemChoices();
     void SendKitchenGroupCommand();
     void UpdatePreviewControls();
+    void WireTombstoneHandlers();
+    void TombstoneRegenerated(const PreviewGeometry& g);
 
     // parameter_editing.cpp
     void ShowSlot(const templates::SlotDef& def, int kind);
@@ -113,6 +134,7 @@ private:
     void ReadAlwaysReadChoices();
     std::uint8_t* SlotField(const templates::SlotDef& def) const;
 
+    PreviewGeometry tombstonePreview_;  // scale and offsets of the last "Lapide" painting
     bool linkedHoleGuard_ = false;
     std::vector<ui::Edit*> overlays_;
 };

@@ -23,7 +23,8 @@ constexpr ControlSpec kTable[] = {
     Button("BitBtnWithColor5", P, "+", 3, kLabelX + 3 * (kB + 4), 40, "Add a new item"),
     Button("BitBtnWithColor6", P, "-", 3, kLabelX + 3 * (kB + 4) + 44, 40, "Delete the selected item"),
     Button("BitBtnWithColor3", P, "2D", 3, kLabelX + 3 * (kB + 4) + 88, 40, "Vista dall'alto"),
-    Button("BitBtn20", P, "Salva immagine", 2, kEditX, 150, "Save as picture"),
+    Button("BitBtn16", P, "3D", 2, kEditX, 40, "Rendering 2D/3D"),
+    Button("BitBtn20", P, "Salva immagine", 2, kEditX + 44, 120, "Save as picture"),
     // marking of the kind
     {"Label103", ControlClass::Label, P, "Marcatura", kLabelX, RowY(4) + 3, kLabelW, 16},
     Text("Edit111", P, 4, "Marcatura", 30),

@@ -11,12 +11,17 @@
 #include "templates/generators/regular_polygon.h"
 #include "templates/generators/step.h"
 #include "templates/generators/straight_cuts.h"
+#include "templates/generators/tombstone.h"
 #include "templates/template_parameters.h"
 
 namespace kvd {
 
 namespace {
 using Generator = void (*)(const TemplateParameters&);
+
+// The composer writes what it generated back into the items (their boxes,
+// the text status), and the items live in the record it is given.
+void ComposeTombstone(const TemplateParameters&) { GenerateTombstone(TemplateParams); }
 
 // One generator per tab, in page order. A tab without one emits nothing (an
 // empty drawing) but still names its kind.
@@ -29,7 +34,7 @@ constexpr Generator kGenerators[kTemplateTabs] = {
     GenerateKitchenTop,        // Piano cucina
     GenerateBathroomTop,       // Top bagno
     GenerateCornerTop,         // Top ad angolo
-    nullptr,                   // Lapide (the tombstone composer is not built yet)
+    ComposeTombstone,          // Lapide
     GenerateStep,              // Scalino
     GenerateCoping,            // Copertina
 };

@@ -522,7 +522,10 @@ void TPoligono::CheckBox1Click(ui::CheckBox& box) {
     else if (name == "CheckBox11") option(kOptionMatrixRectangle);
     else if (name == "CheckBox12") option(kOptionMatrixRegular);
     else if (name == "CheckBox13") option(kOptionMatrixIrregular);
-    else if (name == "CheckBox14") option(kOptionSumMachinings);
+    else if (name == "CheckBox14") {
+        option(kOptionSumMachinings);
+        EnabDisabLapide();
+    }
     else if (name == "CheckBox18") option(kOptionSideWalls);
     else if (name == "CheckBox19") {
         option(kOptionSingleGroup);
@@ -604,6 +607,7 @@ void TPoligono::RadioGroup3Click(ui::RadioGroup& group) {
         const int i = group.ItemIndex();
         if (i >= 0 && i < 16 && (TemplateParams.TombstoneItems[i].Flags & kItemInUse)) CurrentTombstoneItem = i;
         EnabDisab();
+        ShowTombstoneItem();
     }
     ParametersToControls(page->mask, LastItemIndex);
     // The item's own choices come with it; left alone, the "Direzione"
@@ -709,6 +713,7 @@ void TPoligono::EnabDisab() {
     auto& a = Get<ui::Label>("LabelE120");
     right.SetBounds(d.Left(), d.Top(), d.Width(), d.Height());
     left.SetBounds(a.Left(), a.Top(), a.Width(), a.Height());
+    EnabDisabLapide();
 }
 
 }  // namespace kvd

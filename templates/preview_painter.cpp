@@ -273,7 +273,7 @@ void PaintPreview(ui::Canvas& canvas, const TTempElement* head, const PreviewGeo
         e = next;
     }
 
-    if (lapide && style.paintItems) style.paintItems(canvas);
+    if (lapide && style.paintItems) style.paintItems(canvas, g);
 
     // Inclination marks.
     canvas.pen = {kPreviewInclination, 2, ui::PenStyle::Solid};

@@ -40,7 +40,7 @@ struct PreviewStyle {
     int screenWidth = 1024;  // size of the inclination marks (screen width / 300)
     int irregularKind = 0;   // RadioGroup1 of "Irregolare": 0 draws the diagonal
     // "Lapide": the picture and relief items, painted over the contours.
-    std::function<void(ui::Canvas&)> paintItems;
+    std::function<void(ui::Canvas&, const PreviewGeometry&)> paintItems;
 };
 
 void PaintPreview(ui::Canvas& canvas, const TTempElement* head, const PreviewGeometry& g, const PreviewStyle& style);

@@ -39,7 +39,7 @@ struct PreviewRequest {
     int irregularKind = 0;
     bool sideWallsVisible = false;
     bool sideTicked[4] = {false, false, false, false};
-    std::function<void(ui::Canvas&)> paintItems;  // "Lapide" items
+    std::function<void(ui::Canvas&, const PreviewGeometry&)> paintItems;  // "Lapide" items
 };
 
 struct PreviewResult {

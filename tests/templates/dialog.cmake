@@ -7,6 +7,7 @@ kvd_test(test_templates_dialog
     ${CMAKE_CURRENT_LIST_DIR}/dialog_layout_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dialog_matrix_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dialog_run_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/dialog_tombstone_test.cpp
     ${PROJECT_SOURCE_DIR}/templates/exports.cpp
   LIBS kvd_templates_dialog)
 kvd_test(test_templates_library

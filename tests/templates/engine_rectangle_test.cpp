@@ -150,12 +150,12 @@ TEST_F(EngineTest, AddShapeElementDropsSegmentsOfZeroLengthAtThePrecision) {
     EXPECT_EQ(AddShapeElement(), nullptr);
 }
 
-TEST_F(EngineTest, RegenerationOfATabWithoutGeneratorLeavesAnEmptyChainAndNamesItsKind) {
+TEST_F(EngineTest, RegenerationThatDrawsNothingLeavesAnEmptyChainAndNamesItsKind) {
     TemplateParams.RectWidth = 100;
     RegenerateDrawing(TemplateTab::Rettangolo);
     ASSERT_NE(FirstContainerElements(), nullptr);
-    EXPECT_FALSE(GeneratorBuilt(TemplateTab::Lapide));
-    RegenerateDrawing(TemplateTab::Lapide);
+    EXPECT_TRUE(GeneratorBuilt(TemplateTab::Lapide));
+    RegenerateDrawing(TemplateTab::Lapide);  // no item in use: not even the slab
     EXPECT_EQ(FirstContainerElements(), nullptr);
     EXPECT_EQ(MarkingIndex, kKindTombstone);
 }

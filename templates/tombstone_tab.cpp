@@ -1,0 +1,394 @@
+// The "Lapide" tab of TPoligono: the item buttons and their file choosers,
+// picking on the preview, showing the current item, enabling the tab's
+// controls, the background picture, "New", saving the drawing as a part,
+// and the machining choosers of the step and rectangle tabs.
+#include <QImageReader>
+#include <filesystem>
+
+#include "base/containers.h"
+#include "base/host_settings.h"
+#include "base/log.h"
+#include "engine/files/host_drawing_file.h"
+#include "engine/files/relief_file.h"
+#include "kvd/error.h"
+#include "templates/form_poligono.h"
+#include "templates/generators/tombstone.h"
+#include "templates/regeneration.h"
+#include "templates/template_parameters.h"
+#include "templates/tombstone_items.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+
+namespace kvd {
+
+namespace {
+
+constexpr ui::Color kChosenColour = ui::clYellow;
+
+bool FileExists(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+std::string Folder(std::string_view hostFolder) { return std::string(hostFolder); }
+
+// Runs a chooser; the chosen path, or nothing when cancelled.
+std::optional<std::string> Choose(const std::string& folder, const std::string& defaultName,
+                                  const std::string& extensions, bool save = false) {
+    ui::FileChooser c;
+    c.folder = folder;
+    c.defaultName = defaultName;
+    c.extensions = extensions;
+    c.save = save;
+    if (!c.Execute()) return std::nullopt;
+    return c.fileName;
+}
+
+// A path that the item's 128-character name fields cannot hold is refused
+// with a message, so that a cut name never points at another file.
+bool StorePath(ShortString<128>& field, const std::string& path) {
+    if (SetItemPath(field, path)) return true;
+    ui::ShowMessage("Percorso troppo lungo o con caratteri non ammessi:\n" + path);
+    return false;
+}
+
+void SetLabelAlert(ui::Label& label, bool alert) {
+    ui::Font f = label.GetFont();
+    f.color = alert ? ui::clRed : ui::clWindowText;
+    f.bold = alert;
+    label.SetFont(f);
+}
+
+}  // namespace
+
+void TPoligono::WireTombstoneHandlers() {
+    auto button = [this](const char* name, void (TPoligono::*handler)()) {
+        Get<ui::BitButton>(name).OnClick = [this, handler] { (this->*handler)(); };
+    };
+    button("BitBtnWithColor5", &TPoligono::BitBtnWithColor5Click);
+    button("BitBtnWithColor6", &TPoligono::BitBtnWithColor6Click);
+    button("BitBtnWithColor7", &TPoligono::BitBtnWithColor7Click);
+    button("BitBtnWithColor8", &TPoligono::BitBtnWithColor8Click);
+    button("BitBtnWithColor9", &TPoligono::BitBtnWithColor9Click);
+    button("BitBtnWithColor10", &TPoligono::BitBtnWithColor10Click);
+    button("BitBtnWithColor11", &TPoligono::BitBtnWithColor11Click);
+    button("BitBtn2", &TPoligono::BitBtn2Click);
+    button("BitBtn9", &TPoligono::BitBtn9Click);
+    button("BitBtn10", &TPoligono::BitBtn10Click);
+    for (const char* m : {"BitBtnWithColor1", "BitBtnWithColor2", "BitBtnWithColor4"}) {
+        auto& b = Get<ui::BitButton>(m);
+        b.OnClick = [this, &b] { MachiningChoiceClick(b); };
+    }
+    auto& image = Get<ui::Image>("Image1");
+    image.OnMouseMove = [this](ui::ShiftState, int x, int y) { Image1MouseMove(x, y); };
+    image.OnMouseUp = [this](ui::MouseButton, ui::ShiftState, int x, int y) { Image1MouseUp(x, y); };
+}
+
+// ---- the item list ------------------------------------------------------------
+
+void TPoligono::BitBtnWithColor5Click() {
+    const int k = FirstFreeTombstoneItem(TemplateParams);
+    if (k < 0) return;
+    CurrentTombstoneItem = k;
+    ResetTombstoneItem(TemplateParams, k);
+    TemplateParams.TombstoneItems[k].Flags |= kItemInUse;
+    ShowTombstoneItem();
+    EnabDisab();
+    TemplateModified = true;
+}
+
+void TPoligono::BitBtnWithColor6Click() {
+    if (CurrentTombstoneItem < 0) {
+        ui::ShowMessage("Nessun elemento selezionato!");
+        return;
+    }
+    ResetTombstoneItem(TemplateParams, CurrentTombstoneItem);
+    CurrentTombstoneItem = -1;
+    TemplateModified = true;
+    ScheduleRegeneration();
+    EnabDisab();
+}
+
+// ---- the files of the current item ------------------------------------------
+
+void TPoligono::BitBtnWithColor7Click() {
+    const int k = CurrentTombstoneItem;
+    if (k < 0) return;
+    auto path = Choose(Folder(Host.PictureFolder()), "", ".JPG;.BMP");
+    if (!path) return;
+    // The picture's size is read before the item is reset, so that a file
+    // that cannot be read leaves the item as it was.
+    QImageReader reader(QString::fromStdString(*path));
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty()) {
+        ui::ShowMessage("Immagine non leggibile:\n" + *path);
+        return;
+    }
+    TombstoneItem probe{};
+    if (!StorePath(probe.FirstFileName, *path)) return;
+    ResetTombstoneItem(TemplateParams, k);
+    TombstoneItem& it = TemplateParams.TombstoneItems[k];
+    it.FirstFileName = probe.FirstFileName;
+    SetItemKind(it, kItemImage);
+    it.Flags |= kItemProportional | kItemInUse;
+    it.SizeX = static_cast<float>(size.width());
+    it.SizeY = static_cast<float>(size.height());
+    EnabDisab();
+    ShowTombstoneItem();
+    TemplateModified = true;
+    TimerRitracciaTimer();
+}
+
+void TPoligono::BitBtnWithColor8Click() {
+    const int k = CurrentTombstoneItem;
+    if (k < 0) return;
+    auto path = Choose(Folder(Host.PictureFolder()), "*.ZCS", ".ZCS");
+    if (!path) return;
+    files::ReliefHeader h;
+    try {
+        h = files::ReadReliefHeader(*path);
+    } catch (const std::exception& e) {
+        ui::ShowMessage(std::string("Bassorilievo non leggibile:\n") + e.what());
+        return;
+    }
+    TombstoneItem probe{};
+    if (!StorePath(probe.FirstFileName, *path)) return;
+    ResetTombstoneItem(TemplateParams, k);
+    TombstoneItem& it = TemplateParams.TombstoneItems[k];
+    it.FirstFileName = probe.FirstFileName;
+    SetItemKind(it, kItemRelief);
+    it.SizeX = it.RefX = h.SizeX;
+    it.SizeY = it.RefY = h.SizeY;
+    it.Depth = h.Depth;
+    it.X = h.SizeX / 2;
+    it.Y = h.SizeY / 2;
+    it.Flags |= kItemInUse;
+    EnabDisab();
+    ShowTombstoneItem();
+    TemplateModified = true;
+    TimerRitracciaTimer();
+}
+
+void TPoligono::BitBtnWithColor9Click() {
+    const int k = CurrentTombstoneItem;
+    if (k < 0) return;
+    auto path = Choose(Folder(Host.PictureFolder()), "", ".ZW7");
+    if (!path) return;
+    files::HostDrawingHeader h;
+    try {
+        h = files::ReadHostDrawingHeader(*path);
+    } catch (const std::exception& e) {
+        ui::ShowMessage(std::string("Disegno non leggibile:\n") + e.what());
+        return;
+    }
+    TombstoneItem probe{};
+    if (!StorePath(probe.FirstFileName, *path)) return;
+    ResetTombstoneItem(TemplateParams, k);
+    TombstoneItem& it = TemplateParams.TombstoneItems[k];
+    it.FirstFileName = probe.FirstFileName;
+    SetItemKind(it, kItemEngraving);
+    // The box starts at the drawing's own size, which the composer keeps as
+    // the reference the box scales it by.
+    it.SizeX = it.RefX = static_cast<float>(h.Extents.Width());
+    it.SizeY = it.RefY = static_cast<float>(h.Extents.Height());
+    it.Flags |= kItemProportional | kItemInUse;
+    EnabDisab();
+    ShowTombstoneItem();
+    TemplateModified = true;
+    TimerRitracciaTimer();
+}
+
+void TPoligono::BitBtnWithColor10Click() {
+    const int k = CurrentTombstoneItem;
+    if (k < 0) return;
+    auto path = Choose(Folder(Host.FontFolder()), "*.ZF7", ".ZF7");
+    if (!path) return;
+    TombstoneItem probe{};
+    if (!StorePath(probe.SecondFileName, *path)) return;
+    ResetTombstoneItem(TemplateParams, k);
+    TombstoneItem& it = TemplateParams.TombstoneItems[k];
+    it.SecondFileName = probe.SecondFileName;
+    SetItemKind(it, kItemText);
+    it.Flags |= kItemInUse;
+    EnabDisab();
+    ShowTombstoneItem();
+    TemplateModified = true;
+    TimerRitracciaTimer();
+}
+
+void TPoligono::BitBtnWithColor11Click() {
+    const int k = CurrentTombstoneItem;
+    if (k < 0) return;
+    TombstoneItem& it = TemplateParams.TombstoneItems[k];
+    const int kind = it.Kind();
+    if (kind != kItemRelief && kind != kItemText) return;
+    ShortString<128>& outline = kind == kItemRelief ? it.SecondFileName : it.FirstFileName;
+    if (Get<ui::BitButton>("BitBtnWithColor11").GetColor() == kChosenColour) {
+        outline.assign("");
+    } else {
+        auto path = Choose(Folder(Host.PictureFolder()), "*.DXF;*.ZW7", ".DXF;.ZW7");
+        if (path) StorePath(outline, *path);
+    }
+    EnabDisab();
+    TemplateModified = true;
+    TimerRitracciaTimer();
+}
+
+// ---- the tab's own buttons ----------------------------------------------------
+
+void TPoligono::BitBtn2Click() {
+    auto path = Choose(Folder(Host.PictureFolder()), "", ".JPG;.BMP");
+    if (!path) {
+        TemplateParams.BackgroundImage.assign("");
+    } else if (!SetItemPath(TemplateParams.BackgroundImage, *path)) {
+        ui::ShowMessage("Percorso troppo lungo o con caratteri non ammessi:\n" + *path);
+    }
+    TemplateModified = true;
+    ScheduleRegeneration();
+}
+
+void TPoligono::BitBtn9Click() {
+    ResetTombstone(TemplateParams);
+    CurrentTombstoneItem = -1;
+    ParametersToControls(templates::AllSlots(), LastItemIndex);
+    EnabDisab();
+    TemplateModified = true;
+    ScheduleRegeneration();
+}
+
+void TPoligono::BitBtn10Click() {
+    const TTempElement* head = FirstContainerElements();
+    if (!head) return;
+    const std::string extension = HostFileTypeExtension(Host.FileTypeIndex());
+    auto path = Choose(Folder(Host.DrawingFolder()), "*" + extension, ".ZW7", true);
+    if (!path) return;
+    try {
+        files::WriteHostDrawing(*path, head);
+    } catch (const std::exception& e) {
+        ui::ShowMessage(std::string("Salvataggio non riuscito:\n") + e.what());
+    }
+}
+
+void TPoligono::MachiningChoiceClick(ui::BitButton& button) {
+    const int type = Host.MachiningFileTypeIndex();
+    auto path = Choose(Folder(Host.MachiningFolder()), std::string("*") + HostFileTypeExtension(type),
+                       MachiningExtensionList(type));
+    ShortString<128>& name = button.Name() == "BitBtnWithColor1"   ? TemplateParams.StepOuterMachining
+                             : button.Name() == "BitBtnWithColor2" ? TemplateParams.StepInnerMachining
+                                                                   : TemplateParams.CircularHoleMachining;
+    if (!path) {
+        name.assign("");
+    } else if (SetItemPath(name, *path)) {
+        if (button.Name() == "BitBtnWithColor1") LoadMachinings();
+    } else {
+        ui::ShowMessage("Percorso troppo lungo o con caratteri non ammessi:\n" + *path);
+    }
+    TemplateModified = true;
+    ScheduleRegeneration();
+}
+
+// ---- picking and showing ------------------------------------------------------
+
+void TPoligono::Image1MouseMove(int x, int y) {
+    LastImgX = x;
+    LastImgY = y;
+}
+
+void TPoligono::Image1MouseUp(int x, int y) {
+    LastImgX = x;
+    LastImgY = y;
+    if (ActiveTab() != TemplateTab::Lapide || !tombstonePreview_.valid || tombstonePreview_.S <= 0) return;
+    // The inverse of the painting's mapping, its origin included, so that an
+    // item left of or above the slab is picked where it is painted.
+    const double dx = (LastImgX - tombstonePreview_.offX) / tombstonePreview_.S + tombstonePreview_.minX;
+    const double dy = (LastImgY - tombstonePreview_.offY) / tombstonePreview_.S + tombstonePreview_.minY;
+    const int k = PickTombstoneItem(TemplateParams, dx, dy);
+    if (k < 0) return;
+    CurrentTombstoneItem = k;
+    EnabDisab();
+    ShowTombstoneItem();
+}
+
+void TPoligono::ShowTombstoneItem() {
+    const int k = CurrentTombstoneItem;
+    const bool wasPutting = Putting;
+    Putting = false;
+    ParametersToControls(templates::SlotRange(91, 99) | templates::Slots({177, 178, 179}), LastItemIndex);
+    Putting = true;
+    std::string index, file;
+    if (k >= 0 && k < kTombstoneItemCount) {
+        const TombstoneItem& it = TemplateParams.TombstoneItems[k];
+        index = std::to_string(k + 1);
+        file = ItemFileCaption(it);
+        Get<ui::CheckBox>("CheckBox1").SetChecked((it.Flags & kItemFlipHorizontal) != 0);
+        Get<ui::CheckBox>("CheckBox3").SetChecked((it.Flags & kItemFlipVertical) != 0);
+        Get<ui::RadioGroup>("RadioGroup18").SetItemIndex(k);
+    }
+    Get<ui::Label>("Label166").SetCaption("[" + index + "]");
+    Get<ui::Label>("Label98").SetCaption(file);
+    Putting = wasPutting;
+}
+
+void TPoligono::TombstoneRegenerated(const PreviewGeometry& g) {
+    tombstonePreview_ = g;
+    const int k = CurrentTombstoneItem;
+    const std::int32_t flags = (k >= 0 && k < kTombstoneItemCount) ? TemplateParams.TombstoneItems[k].Flags : 0;
+    SetLabelAlert(Get<ui::Label>("Label94"), (flags & kItemTextGlyphMissing) != 0);
+    SetLabelAlert(Get<ui::Label>("Label98"), (flags & kItemTextFontMissing) != 0);
+}
+
+void TPoligono::EnabDisabLapide() {
+    const int k = CurrentTombstoneItem;
+    const bool current = k >= 0 && k < kTombstoneItemCount;
+    const TombstoneItem* it = current ? &TemplateParams.TombstoneItems[k] : nullptr;
+    const int c = it ? it->Kind() : -1;
+
+    const char* kinds[] = {"BitBtnWithColor7", "BitBtnWithColor8", "BitBtnWithColor9", "BitBtnWithColor10"};
+    for (int i = 0; i < 4; ++i) {
+        auto& b = Get<ui::BitButton>(kinds[i]);
+        b.SetEnabled(current);
+        b.SetColor(c == i ? kChosenColour : ui::clBtnFace);
+    }
+
+    const bool sum = (TemplateParams.OptionBits & kOptionSumMachinings) != 0;
+    for (const char* m : {"Label103", "Label164", "Label165", "Edit111", "Edit155", "Edit156", "CheckBox1", "CheckBox3"})
+        Get<ui::Control>(m).SetVisible(!sum);
+    Get<ui::Panel>("Panel1").SetVisible(!sum && current);
+    Get<ui::BitButton>("BitBtn2").SetVisible(!sum);
+    if (!sum) Get<ui::BitButton>("BitBtn2").SetEnabled(true);
+
+    auto show = [this](const char* name, bool on) { Get<ui::Control>(name).SetVisible(on); };
+    show("CheckBox4", c >= 0 && c < 4);
+    show("Label98", c >= 0 && c < 4);
+    for (const char* n : {"RadioGroup19", "MemoScrittura", "Label96", "Label97", "Edit95", "Edit96"}) show(n, c == 3);
+    if (!sum) {
+        show("CheckBox1", c == 3);
+        show("CheckBox3", c == 3);
+    }
+    // The colour take-over and the white transparency act on pictures; the
+    // fit to the surface on reliefs.
+    show("CheckBox15", c == kItemImage);
+    show("CheckBox16", c == kItemImage);
+    show("CheckBox17", c == kItemRelief);
+    for (const char* n : {"Label92", "Edit91", "Label93", "Edit92"}) show(n, c >= 0 && c < 4);
+    show("Label91", c >= 0 && c < 3);
+    show("Label167", c >= 0 && c < 3);
+    show("Label94", c == 3);
+    show("Label95", c == 3);
+    show("Edit93", c >= 0 && c < 4);
+    show("Edit94", c >= 0 && c < 4);
+
+    Get<ui::BitButton>("BitBtnWithColor5").SetEnabled(FirstFreeTombstoneItem(TemplateParams) >= 0);
+    Get<ui::BitButton>("BitBtnWithColor6").SetEnabled(AnyTombstoneItemInUse(TemplateParams));
+
+    auto& outline = Get<ui::BitButton>("BitBtnWithColor11");
+    outline.SetVisible(c == 1 || c == 3);
+    std::string path;
+    if (c == 1) path = ItemPath(it->SecondFileName);
+    if (c == 3) path = ItemPath(it->FirstFileName);
+    outline.SetHint(path);
+    outline.SetColor(FileExists(path) ? kChosenColour : ui::clBtnFace);
+}
+
+}  // namespace kvd
