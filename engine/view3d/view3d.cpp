@@ -230,6 +230,11 @@ void View3D::TopView() {
     ScheduleDraw();
 }
 
+void View3D::SetRotation(double azimuth, double elevation) {
+    rotation_.Set(azimuth, elevation);
+    ScheduleDraw();
+}
+
 // --- Drawing ---
 
 void View3D::ScheduleDraw() {

@@ -97,6 +97,8 @@ public:
     void MouseMove(int x, int y);
     void MouseUp();
     void TopView();  // "XY"
+    // Sets the angles directly (degrees, held within the limits) and redraws.
+    void SetRotation(double azimuth, double elevation);
     const ViewRotation& Rotation() const { return rotation_; }
 
     // --- Drawing ---
