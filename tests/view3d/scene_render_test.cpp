@@ -1,6 +1,8 @@
 // Scenes drawn off screen: the slab with its stone inside the outline and
 // the background colour outside, holes by the odd rule, lit reliefs, the
 // scene list's life, relief pictures and saved renderings.
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <fstream>
 
@@ -142,8 +144,16 @@ TEST_F(SceneRender, LeavingAndEnteringTheViewBuildsTheSceneListAgain) {
     ui::Panel panel(&form, "PanelGL", nullptr);
     view.AttachPanel(&panel, &image);
     EXPECT_FALSE(panel.Visible());
+    form.Show();
+    // On a display the panel's own view draws when it is painted.
+    auto settle = [&] {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 300) QCoreApplication::processEvents();
+    };
 
     view.Toggle();
+    settle();
     ASSERT_TRUE(view.Is3D());
     EXPECT_TRUE(panel.Visible());
     EXPECT_FALSE(image.Visible());
@@ -164,6 +174,7 @@ TEST_F(SceneRender, LeavingAndEnteringTheViewBuildsTheSceneListAgain) {
     view.MouseUp();
     EXPECT_DOUBLE_EQ(view.Rotation().Azimuth(), 10);
     view.TopView();
+    settle();
     EXPECT_EQ(view.SceneListBuilds(), 1);
 
     view.Toggle();
@@ -172,6 +183,7 @@ TEST_F(SceneRender, LeavingAndEnteringTheViewBuildsTheSceneListAgain) {
     EXPECT_FALSE(panel.Visible());
     EXPECT_TRUE(image.Visible());
     view.Toggle();
+    settle();
     EXPECT_EQ(view.SceneListBuilds(), 2);
     view.Leave();
     EXPECT_FALSE(view.Is3D());
