@@ -6,6 +6,8 @@
 
 #include <QOpenGLContext>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "base/log.h"
@@ -65,7 +67,16 @@ EGLConfig ChooseConfig(EGLDisplay dpy) {
 
 }  // namespace
 
+std::string OffscreenContext::SwitchedOff() {
+    const char* off = std::getenv("KVD_NO_OPENGL");
+    return off ? "OpenGL switched off by KVD_NO_OPENGL" : "";
+}
+
 bool OffscreenContext::Available(std::string* why) {
+    if (std::string off = SwitchedOff(); !off.empty()) {
+        if (why) *why = off;
+        return false;
+    }
     static const std::string reason = [] {
         const Display& d = TheDisplay();
         if (!d.why.empty()) return d.why;
@@ -87,6 +98,7 @@ bool OffscreenContext::Begin(int width, int height, std::string* why) {
         if (why) *why = text;
         return false;
     };
+    if (std::string off = SwitchedOff(); !off.empty()) return fail(off);
     const Display& d = TheDisplay();
     if (!d.why.empty()) return fail(d.why);
     width = std::max(width, 1);

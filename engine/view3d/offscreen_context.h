@@ -16,8 +16,12 @@ public:
     OffscreenContext& operator=(const OffscreenContext&) = delete;
 
     // Whether an off-screen context can be made on this machine; when not,
-    // `why` says what was missing. Asked once per process.
+    // `why` says what was missing. Asked once per process, except that the
+    // environment variable KVD_NO_OPENGL (any value) switches OpenGL off for
+    // machines whose drivers misbehave.
     static bool Available(std::string* why = nullptr);
+    // The reason OpenGL is switched off by the environment, or empty.
+    static std::string SwitchedOff();
 
     // Makes the context current with a drawing surface of at least the given
     // size (created on the first call, kept afterwards). False with the

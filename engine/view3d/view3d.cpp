@@ -55,8 +55,10 @@ View3D::~View3D() = default;
 
 bool View3D::Available(std::string* why) {
     std::string offscreenWhy;
-    if (OffscreenContext::Available(&offscreenWhy) || ui::OpenGLViewsAvailable()) return true;
-    if (why) *why = "no OpenGL on screen, and off screen: " + offscreenWhy;
+    if (OffscreenContext::Available(&offscreenWhy)) return true;
+    if (OffscreenContext::SwitchedOff().empty() && ui::OpenGLViewsAvailable()) return true;
+    if (why) *why = OffscreenContext::SwitchedOff().empty() ? "no OpenGL on screen, and off screen: " + offscreenWhy
+                                                              : offscreenWhy;
     return false;
 }
 

@@ -251,3 +251,36 @@ TEST_F(SceneRender, SavedRenderingsHaveTheAskedSizeAndShowTheSlab) {
 
 }  // namespace
 }  // namespace kvd::view3d::test
+
+namespace kvd::view3d::test {
+namespace {
+
+// Without OpenGL the tab stays in 2D, the log says why, and no relief
+// picture is made (its item stays an empty rectangle).
+TEST_F(View3DTest, WithoutOpenGLTheViewStaysFlatAndSaysWhy) {
+    ::setenv("KVD_NO_OPENGL", "1", 1);
+    View3D view;
+    ui::Form form("TestForm");
+    ui::Image image(&form, "Image1", nullptr);
+    image.SetBounds(0, 0, 300, 300);
+    ui::Panel panel(&form, "PanelGL", nullptr);
+    view.AttachPanel(&panel, &image);
+    view.Toggle();
+    EXPECT_FALSE(view.Is3D());
+    EXPECT_FALSE(panel.Visible());
+    EXPECT_TRUE(Logged("3D view not available: OpenGL switched off by KVD_NO_OPENGL"));
+
+    files::WriteRelief(File("DOME.ZCS"), Dome(50, 5));
+    SceneItem item;
+    item.index = 0;
+    item.x = item.y = 25;
+    item.width = item.height = item.reliefSizeX = item.reliefSizeY = 50;
+    item.file = File("DOME.ZCS");
+    EXPECT_FALSE(view.MakeReliefPicture(item));
+    EXPECT_TRUE(Logged("Relief picture of item 0 not made: OpenGL switched off"));
+    EXPECT_THROW(view.SaveRendering(File("X.PNG"), 50, 50), Error);
+    ::unsetenv("KVD_NO_OPENGL");
+}
+
+}  // namespace
+}  // namespace kvd::view3d::test
