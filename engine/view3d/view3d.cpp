@@ -67,6 +67,8 @@ bool View3D::Available(std::string* why) {
 void View3D::Invalidate() {
     onScreen_.DeleteSceneList();
     offScreen_.DeleteSceneList();
+    // In 3D a new scene shows at the next tick of the redraw timer.
+    if (is3D_ && timer_) timer_->SetEnabled(true);
 }
 
 void View3D::SetSlab(const TTempElement* head, double arcFactor) {
@@ -180,12 +182,14 @@ void View3D::Toggle() {
             if (!panel_->HostsOpenGL() && ui::OpenGLViewsAvailable())
                 panel_->HostOpenGL({nullptr, nullptr, [this] {
                                         auto* gl = panel_->Widget()->findChild<QOpenGLWidget*>();
-                                        const qreal ratio = gl ? gl->devicePixelRatioF() : 1.0;
-                                        PaintOnScreen(static_cast<int>(std::lround(panel_->Width() * ratio)),
-                                                      static_cast<int>(std::lround(panel_->Height() * ratio)));
+                                        if (!gl) return;
+                                        const qreal ratio = gl->devicePixelRatioF();
+                                        PaintOnScreen(static_cast<int>(std::lround(gl->width() * ratio)),
+                                                      static_cast<int>(std::lround(gl->height() * ratio)));
                                     }});
         }
         ui::ProcessMessages();
+        if (OnModeChanged) OnModeChanged(true);
         ScheduleDraw();
     } else {
         is3D_ = false;
@@ -195,6 +199,7 @@ void View3D::Toggle() {
         offScreen_.ForgetGL();
         if (panel_) panel_->SetVisible(false);
         if (image_) image_->SetVisible(true);
+        if (OnModeChanged) OnModeChanged(false);
     }
 }
 

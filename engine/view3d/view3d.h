@@ -91,6 +91,9 @@ public:
     void Toggle();
     // Leaves 3D if it is on (the form is going).
     void Leave();
+    // Called after the mode changed: "Save as picture" and "XY" are visible
+    // exactly in 3D.
+    std::function<void(bool is3D)> OnModeChanged;
 
     // --- Turning the view; positions are the panel's ---
     void MouseDown(int x, int y);

@@ -8,9 +8,11 @@
 
 #include "engine/view3d/view3d.h"
 #include "kvd/error.h"
+#include "ui/clock.h"
 #include "ui/containers.h"
 #include "ui/form.h"
 #include "ui/image.h"
+#include "ui/timer.h"
 #include "view3d_fixture.h"
 
 namespace kvd::view3d::test {
@@ -144,6 +146,8 @@ TEST_F(SceneRender, LeavingAndEnteringTheViewBuildsTheSceneListAgain) {
     ui::Panel panel(&form, "PanelGL", nullptr);
     view.AttachPanel(&panel, &image);
     EXPECT_FALSE(panel.Visible());
+    std::vector<bool> modes;
+    view.OnModeChanged = [&](bool on) { modes.push_back(on); };
     form.Show();
     // On a display the panel's own view draws when it is painted.
     auto settle = [&] {
@@ -187,6 +191,7 @@ TEST_F(SceneRender, LeavingAndEnteringTheViewBuildsTheSceneListAgain) {
     EXPECT_EQ(view.SceneListBuilds(), 2);
     view.Leave();
     EXPECT_FALSE(view.Is3D());
+    EXPECT_EQ(modes, (std::vector<bool>{true, false, true, false}));
 }
 
 TEST_F(SceneRender, AReliefPictureHoldsTheWholeReliefLitFromTheUpperLeft) {
@@ -280,6 +285,49 @@ TEST_F(View3DTest, WithoutOpenGLTheViewStaysFlatAndSaysWhy) {
     EXPECT_TRUE(Logged("Relief picture of item 0 not made: OpenGL switched off"));
     EXPECT_THROW(view.SaveRendering(File("X.PNG"), 50, 50), Error);
     ::unsetenv("KVD_NO_OPENGL");
+}
+
+}  // namespace
+}  // namespace kvd::view3d::test
+
+namespace kvd::view3d::test {
+namespace {
+
+// The redraw waits for the 100 ms one-shot timer, whatever starts it.
+TEST_F(RenderTest, TheSceneIsDrawnWhenTheRedrawTimerFiresOnce) {
+    if (ui::OpenGLViewsAvailable()) GTEST_SKIP() << "the panel draws itself on this display";
+    ui::ScopedManualClock clock(1000);
+    View3D view;
+    ElementList slab;
+    slab.Rectangle(0, 0, 100, 100);
+    view.SetSlab(slab.Head(), 0.1);
+    view.SetExtent({0, 0, 100, 100});
+    ui::Form form("TestForm");
+    ui::Image image(&form, "Image1", nullptr);
+    image.SetBounds(0, 0, 200, 200);
+    ui::Panel panel(&form, "PanelGL", nullptr);
+    ui::Timer timer(&form, "TimerDrawScene");
+    view.AttachPanel(&panel, &image, &timer);
+    EXPECT_FALSE(timer.Enabled());
+    EXPECT_EQ(timer.Interval(), 100);
+
+    view.Toggle();
+    EXPECT_TRUE(timer.Enabled());
+    EXPECT_EQ(view.SceneListBuilds(), 0);
+    ui::LetTimePass(99);
+    EXPECT_EQ(view.SceneListBuilds(), 0);
+    ui::LetTimePass(1);
+    EXPECT_EQ(view.SceneListBuilds(), 1);
+    EXPECT_FALSE(timer.Enabled());
+
+    // A new slab while in 3D shows at the next tick.
+    view.SetSlab(slab.Head(), 0.1);
+    ui::LetTimePass(100);
+    EXPECT_EQ(view.SceneListBuilds(), 2);
+    view.TopView();
+    ui::LetTimePass(100);
+    EXPECT_EQ(view.SceneListBuilds(), 2);
+    view.Leave();
 }
 
 }  // namespace
