@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QCursor>
 #include <QLabel>
+#include <QOpenGLContext>
 #include <QOpenGLWidget>
 #include <QPixmap>
 #include <QWidget>
@@ -155,11 +156,14 @@ void View3D::ShowFrame(const QImage& frame) {
 
 void View3D::ReleaseOnScreen() {
     if (!panel_) return;
-    if (auto* gl = panel_->Widget()->findChild<QOpenGLWidget*>()) {
-        gl->makeCurrent();
+    auto* gl = panel_->Widget()->findChild<QOpenGLWidget*>();
+    if (!gl) return;
+    gl->makeCurrent();
+    if (gl->context() && QOpenGLContext::currentContext() == gl->context())
         onScreen_.ReleaseGL();
-        gl->doneCurrent();
-    }
+    else
+        onScreen_.ForgetGL();  // never drawn: nothing to free
+    gl->doneCurrent();
 }
 
 // --- Mode ---
