@@ -10,6 +10,7 @@
 #include "kvd/error.h"
 #include "ui/clock.h"
 #include "ui/containers.h"
+#include "ui/canvas.h"
 #include "ui/form.h"
 #include "ui/image.h"
 #include "ui/timer.h"
@@ -226,6 +227,14 @@ TEST_F(SceneRender, AReliefPictureOfAnEmptyGroundIsBlackAndThereforeTransparent)
     const QImage img = made->picture.Image().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(img.pixel(190, 50), qRgb(0, 0, 0));
     EXPECT_GT(Brightness(img.pixel(10, 50)), 400);
+
+    // Painted on a preview, stretched into the item's rectangle: the ground
+    // under the black half stays as it was.
+    ui::Picture preview(400, 200, 0x336699);
+    preview.GetCanvas().StretchDraw({0, 0, 400, 200}, made->picture);
+    const QImage painted = preview.Image().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(painted.pixel(380, 100), qRgb(0x99, 0x66, 0x33));
+    EXPECT_GT(Brightness(painted.pixel(20, 100)), 400);
 }
 
 TEST_F(SceneRender, AReliefThatCannotBeReadGivesNoPicture) {
