@@ -12,6 +12,7 @@
 #include "base/log.h"
 #include "base/number_format.h"
 #include "base/precision.h"
+#include "base/text_part.h"
 #include "kvd/kvddxf.h"
 #include "platform/module_path.h"
 
@@ -127,24 +128,16 @@ std::u16string Utf16FileName(const std::string& utf8) {
 
 long nint(long double v) { return std::lround(static_cast<double>(v)); }
 
-void AppendFloatBytes(std::string& to, float v) {
-    char b[4];
-    std::memcpy(b, &v, 4);
-    to.append(b, 4);
-}
-
 // The 28 characters of a continuation record, in the order the text
 // appender stored its seven parts: X, Y, Bulge, Correction, Inclination,
 // Aux, Z.
+// The 6-byte fields may hold a part as a tagged pattern (base/text_part.h).
 std::string ContinuationChars(const TTempElement& e) {
     std::string s;
-    AppendFloatBytes(s, static_cast<float>(e.X.ToLongDouble()));
-    AppendFloatBytes(s, static_cast<float>(e.Y.ToLongDouble()));
-    AppendFloatBytes(s, static_cast<float>(e.Bulge.ToLongDouble()));
-    AppendFloatBytes(s, e.Correction);
-    AppendFloatBytes(s, e.Inclination);
-    AppendFloatBytes(s, e.Aux);
-    AppendFloatBytes(s, static_cast<float>(e.Z.ToLongDouble()));
+    const std::uint32_t parts[7] = {DecodeTextPart(e.X), DecodeTextPart(e.Y), DecodeTextPart(e.Bulge),
+                                    FloatBits(e.Correction), FloatBits(e.Inclination), FloatBits(e.Aux),
+                                    DecodeTextPart(e.Z)};
+    s.append(reinterpret_cast<const char*>(parts), sizeof parts);
     return s;
 }
 

@@ -13,15 +13,8 @@ namespace kvd::dxf {
 
 inline constexpr unsigned kTextBytesPerRecord = 28;
 
-// The 4 bytes of a part kept in a 6-byte field: the single float of the
-// field's value, or, for the tagged form (exponent byte 1, byte 1 = 0xA5),
-// bytes 2 to 5 verbatim. The DXF import stores a part whose bit pattern is no
-// value a 6-byte real holds exactly (the zero fill of the last group, the
-// top binade, infinities, NaNs) in the tagged form; no value has exponent
-// byte 1 with that byte after it.
-std::uint32_t TextPartOf(const Real48& field);
-
-// Appends the 28 bytes of one continuation record.
+// Appends the 28 bytes of one continuation record (each part decoded as
+// base/text_part.h describes).
 void AppendTextRecordBytes(const TTempElement& record, std::string& out);
 
 }  // namespace kvd::dxf

@@ -1,4 +1,7 @@
 #include "templates/form_poligono.h"
+#include "templates/tombstone_items.h"
+
+#include "engine/view3d/view3d.h"
 
 #include <cmath>
 #include <filesystem>
@@ -9,6 +12,7 @@
 #include "base/number_format.h"
 #include "base/version_text.h"
 #include "base/work_record.h"
+#include "engine/view3d/view3d.h"
 #include "platform/host_folder.h"
 #include "templates/app_link.h"
 #include "templates/dialog_run.h"
@@ -25,6 +29,7 @@
 #include "templates/regeneration.h"
 #include "templates/template_output.h"
 #include "templates/template_parameters.h"
+#include "templates/tombstone_items.h"
 #include "templates/template_settings_file.h"
 #include "templates/tombstone_list.h"
 #include "templates/tombstone_painting.h"
@@ -105,6 +110,7 @@ TPoligono::~TPoligono() {
     // A form freed without its destroy event (the process ending) must not
     // leave dangling edits in the box registry.
     if (!overlays_.empty()) DisposeDimensionBoxes();
+    SetReliefPictureMaker(nullptr);
 }
 
 void TPoligono::BuildControls() {
@@ -176,6 +182,7 @@ void TPoligono::WireHandlers() {
     }
     Get<ui::Timer>("TimerRitraccia").OnTimer = [this] { TimerRitracciaTimer(); };
     WireTombstoneHandlers();
+    WireView3D();
 }
 
 void TPoligono::CreateOverlayEdits() {
@@ -388,6 +395,8 @@ void TPoligono::FormClose(ui::CloseAction& action) {
 }
 
 void TPoligono::FormDestroy() {
+    if (view3d_) view3d_->Leave();
+    SetReliefPictureMaker(nullptr);
     Get<ui::Timer>("TimerRitraccia").SetEnabled(false);
     SaveTemplateSettings(Get<ui::PageControl>("PageControl1").ActivePageIndex());
     DisposeDimensionBoxes();
@@ -538,7 +547,10 @@ void TPoligono::PaintPreviewNow() {
     if (tab == TemplateTab::Lapide)
         request.paintItems = [](ui::Canvas& c, const PreviewGeometry& g) { PaintTombstoneItems(c, g, TemplateParams); };
     PreviewResult r = MeasureAndPaintPreview(image.GetCanvas(), request);
-    if (tab == TemplateTab::Lapide) TombstoneRegenerated(r.geometry);
+    if (tab == TemplateTab::Lapide) {
+        TombstoneRegenerated(r.geometry);
+        View3DRegenerated(r.geometry);
+    }
     if (!r.caption.empty()) label.SetCaption(r.caption);
 
     // Markers of the selected circular hole of "Rettangolo".

@@ -11,6 +11,7 @@
 // edits. The editing handlers and EnabDisab are in parameter_editing.cpp.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ struct FormSize {
     bool operator==(const FormSize&) const = default;
 };
 FormSize FormSizeForScreen(int availableWidth, int availableHeight, bool headless);
+
+namespace view3d {
+class View3D;
+}
 
 class TPoligono : public ui::Form {
 public:
@@ -107,6 +112,7 @@ public:
     void Image1MouseUp(int x, int y);
     void ShowTombstoneItem();
     void EnabDisabLapide();
+    void BitBtn20Click();            // save the 3D rendering as a picture
 
 private:
     void BuildControls();
@@ -122,6 +128,8 @@ private:
     void UpdatePreviewControls();
     void WireTombstoneHandlers();
     void TombstoneRegenerated(const PreviewGeometry& g);
+    void WireView3D();
+    void View3DRegenerated(const PreviewGeometry& g);
 
     // parameter_editing.cpp
     void ShowSlot(const templates::SlotDef& def, int kind);
@@ -137,6 +145,8 @@ private:
     PreviewGeometry tombstonePreview_;  // scale and offsets of the last "Lapide" painting
     bool linkedHoleGuard_ = false;
     std::vector<ui::Edit*> overlays_;
+    std::unique_ptr<view3d::View3D> view3d_;  // the tombstone's 3D view (BitBtn16)
+    std::string view3dBackground_;            // the stone picture the view holds
 };
 
 }  // namespace kvd

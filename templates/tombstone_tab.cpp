@@ -6,10 +6,12 @@
 #include <filesystem>
 
 #include "base/containers.h"
+#include "base/contour_extents.h"
 #include "base/host_settings.h"
 #include "base/log.h"
 #include "engine/files/host_drawing_file.h"
 #include "engine/files/relief_file.h"
+#include "engine/view3d/view3d.h"
 #include "kvd/error.h"
 #include "templates/form_poligono.h"
 #include "templates/generators/tombstone.h"
@@ -389,6 +391,99 @@ void TPoligono::EnabDisabLapide() {
     if (c == 3) path = ItemPath(it->FirstFileName);
     outline.SetHint(path);
     outline.SetColor(FileExists(path) ? kChosenColour : ui::clBtnFace);
+}
+
+// ---- the 3D view ------------------------------------------------------------
+
+void TPoligono::WireView3D() {
+    view3d_ = std::make_unique<view3d::View3D>();
+    view3d_->AttachPanel(&Get<ui::Panel>("PanelGL"), &Get<ui::Image>("Image1"), &Get<ui::Timer>("TimerDrawScene"));
+    // "Save as picture" and the top view only mean something in 3D.
+    auto& save = Get<ui::BitButton>("BitBtn20");
+    auto& top = Get<ui::BitButton>("BitBtnWithColor3");
+    save.SetVisible(false);
+    top.SetVisible(false);
+    view3d_->OnModeChanged = [&save, &top](bool is3D) {
+        save.SetVisible(is3D);
+        top.SetVisible(is3D);
+    };
+    view3d_->OnItemCleared = [this](int k) {
+        if (k < 0 || k >= kTombstoneItemCount) return;
+        TombstoneItem& it = TemplateParams.TombstoneItems[k];
+        it.FirstFileName.assign("");
+        it.SizeX = 0;
+        it.SizeY = 0;
+        ScheduleRegeneration();
+    };
+    Get<ui::BitButton>("BitBtn16").OnClick = [this] { view3d_->Toggle(); };
+    top.OnClick = [this] { view3d_->TopView(); };
+    save.OnClick = [this] { BitBtn20Click(); };
+    // The 2D preview paints a relief item with the picture the 3D view makes
+    // of it, and keeps the relief's own size in the item.
+    SetReliefPictureMaker([this](int k) -> std::optional<ui::Picture> {
+        if (!view3d_ || k < 0 || k >= kTombstoneItemCount) return std::nullopt;
+        TombstoneItem& it = TemplateParams.TombstoneItems[k];
+        view3d::SceneItem item;
+        item.index = k;
+        item.x = it.X;
+        item.y = it.Y;
+        item.width = it.SizeX;
+        item.height = it.SizeY;
+        item.reliefSizeX = it.RefX;
+        item.reliefSizeY = it.RefY;
+        item.file = ItemPath(it.FirstFileName);
+        std::optional<view3d::ReliefPicture> made = view3d_->MakeReliefPicture(item);
+        if (!made) return std::nullopt;
+        it.RefX = static_cast<float>(made->sizeX);
+        it.RefY = static_cast<float>(made->sizeY);
+        return made->picture;
+    });
+}
+
+void TPoligono::View3DRegenerated(const PreviewGeometry& g) {
+    if (!view3d_) return;
+    TTempElement* head = FirstContainerElements();
+    view3d_->SetSlab(head, 0.1 * g.S);
+    TRealPoint3 min{}, max{};
+    min.X = min.Y = 1e30L;
+    max.X = max.Y = -1e30L;
+    ContourListExtents(head, min, max);
+    if (static_cast<long double>(min.X) <= static_cast<long double>(max.X))
+        view3d_->SetExtent({static_cast<double>(min.X), static_cast<double>(min.Y), static_cast<double>(max.X),
+                            static_cast<double>(max.Y)});
+    // The stone is read again only when another picture is chosen.
+    const std::string background = ItemPath(TemplateParams.BackgroundImage);
+    if (background != view3dBackground_) {
+        view3d_->SetBackgroundPicture(background);
+        view3dBackground_ = background;
+    }
+    std::vector<view3d::SceneItem> items;
+    for (int k = 0; k < kTombstoneItemCount; ++k) {
+        const TombstoneItem& it = TemplateParams.TombstoneItems[k];
+        if (it.FirstFileName.empty()) continue;
+        view3d::SceneItem item;
+        item.index = k;
+        item.x = it.X;
+        item.y = it.Y;
+        item.width = it.SizeX;
+        item.height = it.SizeY;
+        item.reliefSizeX = it.RefX;
+        item.reliefSizeY = it.RefY;
+        item.file = ItemPath(it.FirstFileName);
+        items.push_back(std::move(item));
+    }
+    view3d_->SetItems(std::move(items));
+}
+
+void TPoligono::BitBtn20Click() {
+    if (!view3d_ || !view3d_->Is3D()) return;
+    auto path = Choose(Folder(Host.PictureFolder()), std::string(Host.DefaultPictureName()), ".JPG;.BMP", true);
+    if (!path) return;
+    try {
+        view3d_->SaveRendering(*path);
+    } catch (const std::exception& e) {
+        ui::ShowMessage(std::string("Salvataggio non riuscito:\n") + e.what());
+    }
 }
 
 }  // namespace kvd

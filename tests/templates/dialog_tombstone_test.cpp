@@ -234,3 +234,37 @@ TEST_F(LapideTest, SaveAsPartWritesTheDrawingFile) {
 
 }  // namespace
 }  // namespace kvd::test
+
+namespace kvd::test {
+namespace {
+
+// The 3D view on the tab: BitBtn16 switches it on and off, "Save as picture"
+// and the top view are there exactly in 3D, and the saved rendering shows
+// the slab over the background.
+TEST_F(LapideTest, ThreeDViewTogglesItsButtonsAndSavesTheRendering) {
+    TPoligono& f = Open();
+    f.BitBtnWithColor5Click();  // one item in use, so the slab is drawn
+    clock_->Advance(600);
+    auto& toggle = C<ui::BitButton>("BitBtn16");
+    auto& save = C<ui::BitButton>("BitBtn20");
+    auto& top = C<ui::BitButton>("BitBtnWithColor3");
+    EXPECT_FALSE(save.Visible());
+    EXPECT_FALSE(top.Visible());
+    toggle.Click();
+    if (!save.Visible()) GTEST_SKIP() << "no OpenGL here: the tab stays in 2D";
+    EXPECT_TRUE(top.Visible());
+
+    const std::string out = (dir_ / "render.png").string();
+    ui::SetScript({"file " + out});
+    f.BitBtn20Click();
+    QImage shot(QString::fromStdString(out));
+    ASSERT_FALSE(shot.isNull()) << out;
+    EXPECT_GT(shot.width(), 10);
+
+    toggle.Click();
+    EXPECT_FALSE(save.Visible());
+    EXPECT_FALSE(top.Visible());
+}
+
+}  // namespace
+}  // namespace kvd::test

@@ -1,0 +1,51 @@
+#include "base/text_part.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace kvd {
+
+namespace {
+constexpr std::uint8_t kRawTag = 0xA5;
+
+float BitsToFloat(std::uint32_t bits) {
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+}
+}  // namespace
+
+std::uint32_t FloatBits(float f) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    return bits;
+}
+
+Real48 EncodeTextPart(std::uint32_t bits) {
+    const float f = BitsToFloat(bits);
+    const unsigned exponent = (bits >> 23) & 0xFFu;
+    // Values that a 6-byte real holds exactly go as values, so that a reader
+    // converting the field to single precision gets the same bits.
+    // A normal float below the top binade fits exactly (23 fraction bits of 39).
+    if (exponent >= 1 && exponent <= 253) return Real48::FromLongDouble(static_cast<long double>(f));
+    if (bits == 0 || (exponent == 0 && std::fabs(f) >= 0x1p-128f)) {
+        const Real48 r = Real48::FromLongDouble(static_cast<long double>(f));
+        if (FloatBits(static_cast<float>(r.ToLongDouble())) == bits) return r;
+    }
+    Real48 r;
+    r.bytes[0] = 1;
+    r.bytes[1] = kRawTag;
+    std::memcpy(&r.bytes[2], &bits, 4);
+    return r;
+}
+
+std::uint32_t DecodeTextPart(const Real48& field) {
+    if (field.bytes[0] == 1 && field.bytes[1] == kRawTag) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &field.bytes[2], 4);
+        return bits;
+    }
+    return FloatBits(static_cast<float>(field.ToLongDouble()));
+}
+
+}  // namespace kvd
