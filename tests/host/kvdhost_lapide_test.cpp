@@ -2,6 +2,9 @@
 // by a script, with the fonts, pictures and drawings the build ships.
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -174,3 +177,23 @@ TEST_F(KvdhostLapide, PictureAndEngravingOnAStoneBackground) {
     EXPECT_NEAR((cross.y1 + cross.y2) / 2, 200, 0.5);
     EXPECT_TRUE(fs::exists(Path("r.png")));
 }
+
+namespace {
+
+// The 3D view through the real dialog: switched on, saved as a picture
+// through the chooser. The picture shows the granite slab in the middle of
+// the rendering, on the black background.
+TEST_F(KvdhostLapide, ThreeDRenderingIsSavedAsAPicture) {
+    const std::string out = Path("render.png");
+    Run("click BitBtn2\nfile " + Shipped("PICTURES/GRANITO.JPG") +
+        "\nclick BitBtnWithColor5\nclick BitBtnWithColor8\nfile " + Shipped("PICTURES/ROSA.ZCS") +
+        "\nadvance 600\nclick BitBtn16\nadvance 200\nclick BitBtn20\nfile " + out + "\n");
+    QImage shot(QString::fromStdString(out));
+    if (shot.isNull()) GTEST_SKIP() << "no picture: OpenGL is not available here";
+    const QColor centre = shot.pixelColor(shot.width() / 2, shot.height() / 2);
+    const QColor corner = shot.pixelColor(1, 1);
+    EXPECT_GT(centre.value(), 40) << "the slab is drawn where the tombstone is";
+    EXPECT_LT(corner.value(), 20) << "the background stays black around the slab";
+}
+
+}  // namespace
