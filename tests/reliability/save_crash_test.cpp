@@ -1,0 +1,295 @@
+// A save cut short by a crash leaves either the old file or the new one,
+// whole: every file that is written over an older one is saved in a child
+// process that is killed just before each of its changes to the file
+// system (write, open, rename ...) in turn, and after random delays; after
+// each kill every file of the save holds exactly its old or its new bytes.
+//
+// One row per file kind. A writer that lands later joins with one row: a
+// name, the files it writes over, and how to save version 0 or version 1.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/files/host_drawing_file.h"
+#include "engine/files/owned_element_list.h"
+#include "engine/files/relief_file.h"
+#include "engine/font_file.h"
+#include "kill_during_save.h"
+#include "templates/template_parameters.h"
+#include "templates/template_settings_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using reliability::SaveAction;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes ReadBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteBytes(const fs::path& p, const Bytes& b) {
+    std::ofstream(p, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(b.data()), b.size());
+}
+
+void WriteText(const fs::path& p, const std::string& s) { WriteBytes(p, Bytes(s.begin(), s.end())); }
+
+std::string KvdHost() {
+    const char* bin = std::getenv("KVD_BIN_DIR");
+    return bin ? std::string(bin) + "/kvdhost" : std::string();
+}
+
+// ---- the drawings the rows save ------------------------------------------------------
+
+// `count` rectangles side by side, each a start element and four lines.
+kvd::files::OwnedElementList Rectangles(int count, double size) {
+    kvd::files::OwnedElementList l;
+    for (int i = 0; i < count; ++i) {
+        const double x0 = i * (size + 5);
+        auto add = [&](unsigned kind, double x, double y) {
+            kvd::TTempElement e{};
+            e.Kind = static_cast<std::uint16_t>(kind);
+            e.X = x;
+            e.Y = y;
+            l.Append(e);
+        };
+        add(kvd::ecStart, x0, 0);
+        add(kvd::ecLine, x0 + size, 0);
+        add(kvd::ecLine, x0 + size, size);
+        add(kvd::ecLine, x0, size);
+        add(kvd::ecLine, x0, 0);
+    }
+    return l;
+}
+
+// The same rectangles in the JSON form kvdhost reads.
+std::string RectanglesJson(int count, double size) {
+    std::string s = "[\n";
+    for (int i = 0; i < count; ++i) {
+        const double x0 = i * (size + 5);
+        const double pts[5][2] = {{x0, 0}, {x0 + size, 0}, {x0 + size, size}, {x0, size}, {x0, 0}};
+        for (int k = 0; k < 5; ++k) {
+            if (i || k) s += ",\n";
+            s += "{\"Kind\": " + std::to_string(k ? 1 : 0) + ", \"X\": " + std::to_string(pts[k][0]) +
+                 ", \"Y\": " + std::to_string(pts[k][1]) + "}";
+        }
+    }
+    return s + "\n]\n";
+}
+
+// A relief of n x n cells over a 100 mm square, heights from a bump.
+kvd::files::ReliefSurface Relief(int n) {
+    kvd::files::ReliefSurface s;
+    s.SizeX = s.SizeY = 100;
+    s.Depth = 5;
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i) {
+            const float x = 100.0f * i / n, y = 100.0f * j / n;
+            const float z = 5.0f * (1 - std::abs(x - 50) / 50) * (1 - std::abs(y - 50) / 50);
+            s.Vertices.push_back({x, y, z});
+        }
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const std::uint32_t a = j * (n + 1) + i, b = a + 1, c = a + n + 1, d = c + 1;
+            s.Triangles.push_back({a, b, d});
+            s.Triangles.push_back({a, d, c});
+        }
+    return s;
+}
+
+// ---- the table -----------------------------------------------------------------------
+
+struct SaveCase {
+    std::string name;
+    std::vector<std::string> files;  // written over, relative to the case's folder
+    bool needsHost = false;          // runs kvdhost
+    // Makes whatever inputs version `version` (0 old, 1 new) needs in `folder`
+    // and says how to save it.
+    std::function<SaveAction(const fs::path& folder, int version)> save;
+};
+
+std::vector<SaveCase> Cases() {
+    using namespace kvd;
+    std::vector<SaveCase> cases;
+    cases.push_back({"templates settings file", {"KvdTemplates.DEF"}, false, [](const fs::path& f, int v) {
+                         return SaveAction{[path = (f / "KvdTemplates.DEF").string(), v] {
+                             auto p = std::make_unique<TemplateParameters>();
+                             QuadrilateralSet working[kQuadrilateralKinds];
+                             SetTemplateDefaults(*p, working);
+                             if (v) p->MarkingX = 123.5f;
+                             if (!SaveConfigByVars(path, *p)) throw 1;
+                         }};
+                     }});
+    cases.push_back({"host drawing (.ZW7)", {"drawing.zw7"}, false, [](const fs::path& f, int v) {
+                         return SaveAction{[path = (f / "drawing.zw7").string(), v] {
+                             auto list = Rectangles(v ? 4000 : 3, v ? 20 : 50);
+                             files::WriteHostDrawing(path, list.Head());
+                         }};
+                     }});
+    cases.push_back({"relief (.ZCS)", {"relief.zcs"}, false, [](const fs::path& f, int v) {
+                         return SaveAction{[path = (f / "relief.zcs").string(), v] {
+                             files::WriteRelief(path, Relief(v ? 120 : 4));
+                         }};
+                     }});
+    cases.push_back({"vector font (.ZF7)", {"font.zf7"}, false, [](const fs::path& f, int v) {
+                         return SaveAction{[path = (f / "font.zf7").string(), v] {
+                             Bytes b(v ? 600000 : 2400, static_cast<std::uint8_t>(v ? 0x5A : 0xA5));
+                             if (!fonts::WriteFileReplacing(path, b)) throw 1;
+                         }};
+                     }});
+    cases.push_back({"piece file (kvdhost piece save)", {"work.piece"}, true, [](const fs::path& f, int v) {
+                         const fs::path in = f / (v ? "new.json" : "old.json");
+                         WriteText(in, RectanglesJson(v ? 600 : 2, v ? 20 : 40));
+                         return SaveAction{{},
+                                           {KvdHost(), "piece", "save", (f / "work.piece").string(), "--name",
+                                            v ? "new piece" : "old piece", "--list0", in.string()}};
+                     }});
+    cases.push_back({"JSON and SVG of a drawing (kvdhost dump, svg)", {"drawing.json"}, true,
+                     [](const fs::path& f, int v) {
+                         const fs::path in = f / (v ? "new.json" : "old.json");
+                         WriteText(in, RectanglesJson(v ? 300 : 2, 30));
+                         return SaveAction{{}, {KvdHost(), "dump", in.string(), "--json", (f / "drawing.json").string()}};
+                     }});
+    cases.push_back({"templates dialog outputs and settings (kvdhost template)",
+                     {"out.json", "out.svg", "out.png", "KvdTemplates.DEF"}, true, [](const fs::path& f, int v) {
+                         return SaveAction{{},
+                                           {KvdHost(), "template", "--tab", "Rettangolo", "--set",
+                                            v ? "Edit7=710" : "Edit7=420", "--json", (f / "out.json").string(),
+                                            "--svg", (f / "out.svg").string(), "--png", (f / "out.png").string(),
+                                            "--host-dir", f.string()},
+                                           {"KVD_HOST_DIR=" + f.string()}};
+                     }});
+    cases.push_back({"exchange options (kvdhost dxf-options)", {"KvdDxf.DEF"}, true, [](const fs::path& f, int v) {
+                         const fs::path script = f / (v ? "new.kvds" : "old.kvds");
+                         WriteText(script, v ? "check CheckBox14 on\nset Edit2 CORREZIONE\nclick BitBtn1\n"
+                                             : "check CheckBox14 off\nclick BitBtn1\n");
+                         return SaveAction{{},
+                                           {KvdHost(), "dxf-options", "--script", script.string(), "--host-dir",
+                                            f.string()},
+                                           {"KVD_HOST_DIR=" + f.string()}};
+                     }});
+    // The DXF export joins here:
+    //   {"DXF export", {"out.dxf"}, true, [](f, v) { ... {KvdHost(), "export", in, out.dxf} }}
+    return cases;
+}
+
+class SaveCrash : public ::testing::TestWithParam<SaveCase> {};
+
+// Every file of the case as it is now, in order.
+std::vector<Bytes> Snapshot(const fs::path& folder, const SaveCase& c) {
+    std::vector<Bytes> out;
+    for (const std::string& name : c.files) out.push_back(fs::exists(folder / name) ? ReadBytes(folder / name) : Bytes{});
+    return out;
+}
+
+TEST_P(SaveCrash, LeavesTheOldFileOrTheNewOneWhole) {
+    const SaveCase& c = GetParam();
+    if (c.needsHost && (KvdHost().empty() || !fs::exists(KvdHost()))) GTEST_SKIP() << "kvdhost is not built";
+    char tmpl[] = "/tmp/kvd-save-crash-XXXXXX";
+    const fs::path folder = ::mkdtemp(tmpl);
+
+    // The new bytes, then the old ones, each saved to the end.
+    auto saveToEnd = [&](int version) {
+        const reliability::RunResult r = reliability::RunToEnd(c.save(folder, version));
+        EXPECT_EQ(r.exitStatus, 0) << c.name << ": version " << version << " was not saved";
+        return r;
+    };
+    const long fullRun = saveToEnd(1).microseconds;
+    const std::vector<Bytes> newer = Snapshot(folder, c);
+    saveToEnd(0);
+    const std::vector<Bytes> older = Snapshot(folder, c);
+    for (std::size_t i = 0; i < c.files.size(); ++i) {
+        ASSERT_FALSE(older[i].empty()) << c.files[i];
+        ASSERT_NE(older[i], newer[i]) << c.files[i] << ": the two versions must differ";
+    }
+    std::set<fs::path> keep;  // the inputs and old files; anything else is left over by a killed save
+    const SaveAction action = c.save(folder, 1);
+    for (const auto& e : fs::directory_iterator(folder)) keep.insert(e.path());
+
+    int leftovers = 0;
+    auto restore = [&] {
+        for (const auto& e : fs::directory_iterator(folder))
+            if (!keep.count(e.path())) {
+                ++leftovers;
+                fs::remove_all(e.path());
+            }
+        for (std::size_t i = 0; i < c.files.size(); ++i) WriteBytes(folder / c.files[i], older[i]);
+    };
+    int sawOld = 0, sawNew = 0;
+    auto check = [&](const std::string& when) {
+        for (std::size_t i = 0; i < c.files.size(); ++i) {
+            const fs::path p = folder / c.files[i];
+            ASSERT_TRUE(fs::exists(p)) << c.name << ": " << c.files[i] << " is missing " << when;
+            const Bytes now = ReadBytes(p);
+            if (now == older[i]) ++sawOld;
+            else if (now == newer[i]) ++sawNew;
+            else FAIL() << c.name << ": " << c.files[i] << " is neither old nor new " << when << " (" << now.size()
+                        << " bytes; old " << older[i].size() << ", new " << newer[i].size() << ")";
+        }
+    };
+
+    // Before each change to the file system in turn; a save with many
+    // changes (one write per record) is cut at the first ones, the last
+    // ones and evenly between.
+    const int changes = reliability::CountFileChanges(action);
+    ASSERT_GT(changes, 0);
+    std::vector<int> points;
+    const int budget = c.needsHost ? 14 : 60;
+    if (changes <= budget) {
+        for (int n = 1; n <= changes + 1; ++n) points.push_back(n);
+    } else {
+        for (int n = 1; n <= 4; ++n) points.push_back(n);
+        for (int n = changes - 7; n <= changes + 1; ++n) points.push_back(n);
+        for (int k = 1; k < budget - 13; ++k) points.push_back(4 + k * (changes - 12) / (budget - 13));
+    }
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    for (int n : points) {
+        restore();
+        const reliability::RunResult r = reliability::KillBeforeChange(action, n);
+        ASSERT_EQ(r.killed, n <= changes) << c.name << " at change " << n;
+        check("after a kill before change " + std::to_string(n) + " of " + std::to_string(changes));
+        if (n == 1) EXPECT_EQ(ReadBytes(folder / c.files[0]), older[0]) << "a save killed before it began";
+        if (n > changes) EXPECT_EQ(ReadBytes(folder / c.files[0]), newer[0]) << "a save that ran to its end";
+    }
+
+    // After random delays across the length of an untraced save.
+    std::mt19937 random(20261213);
+    std::uniform_int_distribution<long> delay(0, std::max(fullRun, 200L));
+    const int runs = c.needsHost ? 6 : 40;
+    for (int i = 0; i < runs; ++i) {
+        restore();
+        const long us = delay(random);
+        reliability::KillAfter(action, us);
+        check("after a kill at " + std::to_string(us) + " us");
+    }
+    restore();
+    RecordProperty("kill_points", static_cast<int>(points.size()) + runs);
+    RecordProperty("file_changes", changes);
+    RecordProperty("leftover_temporary_files", leftovers);
+    EXPECT_GT(sawOld, 0);
+    EXPECT_GT(sawNew, 0);
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, SaveCrash, ::testing::ValuesIn(Cases()), [](const auto& info) {
+    std::string n;
+    for (char ch : info.param.name) {
+        if (std::isalnum(static_cast<unsigned char>(ch))) n += ch;
+        else if (!n.empty() && n.back() != '_') n += '_';
+        if (n.size() > 40) break;
+    }
+    while (!n.empty() && n.back() == '_') n.pop_back();
+    return n;
+});
+
+}  // namespace
