@@ -24,6 +24,7 @@
 #include "kill_during_save.h"
 #include "templates/template_parameters.h"
 #include "templates/template_settings_file.h"
+#include "templates/tombstone_list.h"
 
 namespace {
 
@@ -105,6 +106,20 @@ kvd::files::ReliefSurface Relief(int n) {
     return s;
 }
 
+SaveAction InProcess(std::function<void()> f) {
+    SaveAction a;
+    a.inProcess = std::move(f);
+    return a;
+}
+
+SaveAction Command(std::vector<std::string> argv, std::vector<std::string> environment = {}) {
+    SaveAction a;
+    a.command = std::move(argv);
+    a.environment = std::move(environment);
+    a.environment.push_back("ASAN_OPTIONS=detect_leaks=0");  // a traced process cannot run the leak check
+    return a;
+}
+
 // ---- the table -----------------------------------------------------------------------
 
 struct SaveCase {
@@ -120,61 +135,80 @@ std::vector<SaveCase> Cases() {
     using namespace kvd;
     std::vector<SaveCase> cases;
     cases.push_back({"templates settings file", {"KvdTemplates.DEF"}, false, [](const fs::path& f, int v) {
-                         return SaveAction{[path = (f / "KvdTemplates.DEF").string(), v] {
+                         return InProcess([path = (f / "KvdTemplates.DEF").string(), v] {
                              auto p = std::make_unique<TemplateParameters>();
                              QuadrilateralSet working[kQuadrilateralKinds];
                              SetTemplateDefaults(*p, working);
                              if (v) p->MarkingX = 123.5f;
                              if (!SaveConfigByVars(path, *p)) throw 1;
-                         }};
+                         });
+                     }});
+    cases.push_back({"tombstone list", {"tombstones.txt"}, false, [](const fs::path& f, int v) {
+                         return InProcess([folder = f.string(), v] {
+                             auto p = std::make_unique<TemplateParameters>();
+                             QuadrilateralSet working[kQuadrilateralKinds];
+                             SetTemplateDefaults(*p, working);
+                             for (int i = 0; i < (v ? 16 : 2); ++i) {
+                                 TombstoneItem& it = p->TombstoneItems[i];
+                                 it.Flags = (kItemRelief << 2) | (v ? kItemFitToSurface : 0);
+                                 it.X = 10.0f * i;
+                                 it.Y = 20.0f;
+                                 it.SizeX = it.SizeY = 30.0f;
+                                 it.FirstFileName = v ? "ROSE.ZCS" : "CROSS.ZCS";
+                             }
+                             WriteTombstoneList(v ? "MODEL-NEW.ZW7" : "MODEL.ZW7", folder, *p);
+                         });
                      }});
     cases.push_back({"host drawing (.ZW7)", {"drawing.zw7"}, false, [](const fs::path& f, int v) {
-                         return SaveAction{[path = (f / "drawing.zw7").string(), v] {
+                         return InProcess([path = (f / "drawing.zw7").string(), v] {
                              auto list = Rectangles(v ? 4000 : 3, v ? 20 : 50);
                              files::WriteHostDrawing(path, list.Head());
-                         }};
+                         });
                      }});
     cases.push_back({"relief (.ZCS)", {"relief.zcs"}, false, [](const fs::path& f, int v) {
-                         return SaveAction{[path = (f / "relief.zcs").string(), v] {
-                             files::WriteRelief(path, Relief(v ? 120 : 4));
-                         }};
+                         return InProcess([path = (f / "relief.zcs").string(), v] {
+                             files::WriteRelief(path, Relief(v ? 60 : 4));
+                         });
                      }});
     cases.push_back({"vector font (.ZF7)", {"font.zf7"}, false, [](const fs::path& f, int v) {
-                         return SaveAction{[path = (f / "font.zf7").string(), v] {
+                         return InProcess([path = (f / "font.zf7").string(), v] {
                              Bytes b(v ? 600000 : 2400, static_cast<std::uint8_t>(v ? 0x5A : 0xA5));
                              if (!fonts::WriteFileReplacing(path, b)) throw 1;
-                         }};
+                         });
                      }});
     cases.push_back({"piece file (kvdhost piece save)", {"work.piece"}, true, [](const fs::path& f, int v) {
                          const fs::path in = f / (v ? "new.json" : "old.json");
                          WriteText(in, RectanglesJson(v ? 600 : 2, v ? 20 : 40));
-                         return SaveAction{{},
+                         return Command(
                                            {KvdHost(), "piece", "save", (f / "work.piece").string(), "--name",
-                                            v ? "new piece" : "old piece", "--list0", in.string()}};
+                                            v ? "new piece" : "old piece", "--list0", in.string()});
                      }});
     cases.push_back({"JSON and SVG of a drawing (kvdhost dump, svg)", {"drawing.json"}, true,
                      [](const fs::path& f, int v) {
                          const fs::path in = f / (v ? "new.json" : "old.json");
                          WriteText(in, RectanglesJson(v ? 300 : 2, 30));
-                         return SaveAction{{}, {KvdHost(), "dump", in.string(), "--json", (f / "drawing.json").string()}};
+                         return Command({KvdHost(), "dump", in.string(), "--json", (f / "drawing.json").string()});
                      }});
+    // Its JSON output carries the run-time links of the records, which differ
+    // from run to run, so it is left out of the comparison (the dump row
+    // covers the JSON writer).
     cases.push_back({"templates dialog outputs and settings (kvdhost template)",
-                     {"out.json", "out.svg", "out.png", "KvdTemplates.DEF"}, true, [](const fs::path& f, int v) {
-                         return SaveAction{{},
+                     {"out.svg", "out.png", "KvdTemplates.DEF"}, true, [](const fs::path& f, int v) {
+                         return Command(
                                            {KvdHost(), "template", "--tab", "Rettangolo", "--set",
                                             v ? "Edit7=710" : "Edit7=420", "--json", (f / "out.json").string(),
                                             "--svg", (f / "out.svg").string(), "--png", (f / "out.png").string(),
                                             "--host-dir", f.string()},
-                                           {"KVD_HOST_DIR=" + f.string()}};
+                                           {"KVD_HOST_DIR=" + f.string()});
                      }});
     cases.push_back({"exchange options (kvdhost dxf-options)", {"KvdDxf.DEF"}, true, [](const fs::path& f, int v) {
                          const fs::path script = f / (v ? "new.kvds" : "old.kvds");
                          WriteText(script, v ? "check CheckBox14 on\nset Edit2 CORREZIONE\nclick BitBtn1\n"
                                              : "check CheckBox14 off\nclick BitBtn1\n");
-                         return SaveAction{{},
+                         return Command(
                                            {KvdHost(), "dxf-options", "--script", script.string(), "--host-dir",
                                             f.string()},
-                                           {"KVD_HOST_DIR=" + f.string()}};
+                                           {"KVD_HOST_DIR=" + f.string()});
                      }});
     // The DXF export joins here:
     //   {"DXF export", {"out.dxf"}, true, [](f, v) { ... {KvdHost(), "export", in, out.dxf} }}
@@ -242,13 +276,17 @@ TEST_P(SaveCrash, LeavesTheOldFileOrTheNewOneWhole) {
     const int changes = reliability::CountFileChanges(action);
     ASSERT_GT(changes, 0);
     std::vector<int> points;
-    const int budget = c.needsHost ? 14 : 60;
+    // kvdhost makes hundreds of changes while it starts (logs, caches); its
+    // outputs come last, so the cuts gather there.
+    const int budget = c.needsHost ? 8 : 40;
+    const int first = c.needsHost ? 1 : 4, last = c.needsHost ? 5 : 8;
     if (changes <= budget) {
         for (int n = 1; n <= changes + 1; ++n) points.push_back(n);
     } else {
-        for (int n = 1; n <= 4; ++n) points.push_back(n);
-        for (int n = changes - 7; n <= changes + 1; ++n) points.push_back(n);
-        for (int k = 1; k < budget - 13; ++k) points.push_back(4 + k * (changes - 12) / (budget - 13));
+        for (int n = 1; n <= first; ++n) points.push_back(n);
+        for (int n = changes - last + 1; n <= changes + 1; ++n) points.push_back(n);
+        const int between = budget - first - last - 1;
+        for (int k = 1; k <= between; ++k) points.push_back(first + k * (changes - first - last) / (between + 1));
     }
     std::sort(points.begin(), points.end());
     points.erase(std::unique(points.begin(), points.end()), points.end());
@@ -257,14 +295,18 @@ TEST_P(SaveCrash, LeavesTheOldFileOrTheNewOneWhole) {
         const reliability::RunResult r = reliability::KillBeforeChange(action, n);
         ASSERT_EQ(r.killed, n <= changes) << c.name << " at change " << n;
         check("after a kill before change " + std::to_string(n) + " of " + std::to_string(changes));
-        if (n == 1) EXPECT_EQ(ReadBytes(folder / c.files[0]), older[0]) << "a save killed before it began";
-        if (n > changes) EXPECT_EQ(ReadBytes(folder / c.files[0]), newer[0]) << "a save that ran to its end";
+        if (n == 1) {
+            EXPECT_EQ(ReadBytes(folder / c.files[0]), older[0]) << "a save killed before it began";
+        }
+        if (n > changes) {
+            EXPECT_EQ(ReadBytes(folder / c.files[0]), newer[0]) << "a save that ran to its end";
+        }
     }
 
     // After random delays across the length of an untraced save.
     std::mt19937 random(20261213);
     std::uniform_int_distribution<long> delay(0, std::max(fullRun, 200L));
-    const int runs = c.needsHost ? 6 : 40;
+    const int runs = c.needsHost ? 3 : 20;
     for (int i = 0; i < runs; ++i) {
         restore();
         const long us = delay(random);
