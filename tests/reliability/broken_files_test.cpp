@@ -65,10 +65,14 @@ struct Reader {
     std::string name;
     fs::path sample;  // a good file, from the fixtures or the fuzz corpus
     ReadFn read;
+    std::size_t sampleStart = 0;  // the font seeds open with the fuzz target's selector byte
 };
 
 std::string Caught(const std::function<void()>& f) {
-    kvd::Log().lastMessage.clear();
+    // Lines logged before a log file is open wait in memory; drop those of
+    // the inputs before, so that each input is measured alone.
+    kvd::ResetLogForTesting();
+    kvd::Log().enabled = true;
     kvd::dxf::ImportMessages().clear();
     try {
         f();
@@ -83,6 +87,7 @@ std::vector<Reader> Readers() {
     using namespace kvd;
     const fs::path corpus = Source() / "fuzz" / "corpus";
     const fs::path fixtures = Source() / "tests" / "fixtures";
+    const fs::path fontCorpus = Source() / "fuzz" / "engine_fonts" / "corpus" / "fuzz_font_file";
     std::vector<Reader> r;
     r.push_back({"piece stream", corpus / "fuzz_piece_load" / "lists-and-texture", [](const Bytes& b) {
                      return Caught([&] {
@@ -125,14 +130,16 @@ std::vector<Reader> Readers() {
                          dxf::DisposeImportList();
                      });
                  }});
-    r.push_back({"vector font (older)", corpus / "fuzz_font_file" / "small_older_centre", [](const Bytes& b) {
+    r.push_back({"vector font (older)", fontCorpus / "small_older_centre", [](const Bytes& b) {
+                     kvd::ResetLogForTesting();
                      fonts::FontFileContents f = fonts::ParseFontFile(b.data(), b.size(), fonts::FontKind::Older);
-                     return f.warnings.empty() ? std::string() : "warned: " + f.warnings.front();
-                 }});
-    r.push_back({"vector font (newer)", corpus / "fuzz_font_file" / "small_newer", [](const Bytes& b) {
+                     return f.warnings.empty() ? std::string() : "warned: " + f.warnings.back();
+                 }, 1});
+    r.push_back({"vector font (newer)", fontCorpus / "small_newer", [](const Bytes& b) {
+                     kvd::ResetLogForTesting();
                      fonts::FontFileContents f = fonts::ParseFontFile(b.data(), b.size(), fonts::FontKind::Newer);
-                     return f.warnings.empty() ? std::string() : "warned: " + f.warnings.front();
-                 }});
+                     return f.warnings.empty() ? std::string() : "warned: " + f.warnings.back();
+                 }, 1});
     r.push_back({"host drawing (.ZW7)", corpus / "fuzz_host_drawing" / "circle-and-text", [](const Bytes& b) {
                      return Caught([&] { files::DecodeHostDrawing(b.data(), b.size(), "broken.zw7"); });
                  }});
@@ -302,22 +309,35 @@ Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 std::vector<NamedCase> NamedCases() {
     std::vector<NamedCase> c;
+    // Plot files are read leniently, as plotters do: what is not a command
+    // or a number is passed over without a word (kvdhost then says that
+    // nothing was imported).
     c.push_back({"HPGL", "non-numbers where numbers belong", Text("IN;SP1;PU10,10;PDabc,xyz;PD20,20;"), ""});
     c.push_back({"HPGL", "a count of 2^31 points", Text("IN;SP1;PU0,0;PD" + std::string("2147483648,2147483648;")), ""});
     c.push_back({"HPGL", "a NUL byte inside a command", Text(std::string("IN;SP1;PU0,0;PD1\0,5;", 21)), ""});
+    c.push_back({"piece stream", "64 KB of NUL bytes", Bytes(65536, 0), "does not begin with the start marker"});
+    c.push_back({"piece stream", "the start record alone", Bytes{0, 0, 2, 0, 0, 0, 0xF3, 0xFF}, "threw"});
+    c.push_back({"settings stream", "empty", {}, "the first record is missing"});
+    c.push_back({"templates settings file", "a record longer than the file", Bytes{0, 0, 2, 0, 0xF1, 0xFF, 5, 0, 0xFF, 0x7F, 1},
+                 "runs past the end"});
+    c.push_back({"WMF", "NUL bytes", Bytes(4096, 0), "no standard metafile header"});
+    c.push_back({"vector font (older)", "records of an unknown type", Bytes(24 * 1000, 'A'), "and 900 more records"});
+    c.push_back({"host drawing (.ZW7)", "a text file", Text("KVDZW7 is not a drawing\n"), "not a drawing file (wrong magic) (offset 0)"});
+    c.push_back({"relief (.ZCS)", "empty", {}, "too short for a relief file (offset 0)"});
     return c;
 }
 
 // The most a reader may allocate for an input: a small multiple of its size,
 // over a floor for the fixed tables every read sets up.
-constexpr std::size_t kAllocationFactor = 16;
+constexpr std::size_t kAllocationFactor = 8;
 constexpr std::size_t kAllocationFloor = 4u << 20;
 
 class BrokenFiles : public ::testing::TestWithParam<Reader> {};
 
 TEST_P(BrokenFiles, NamedWithoutCrashInBoundedMemory) {
     const Reader& reader = GetParam();
-    const Bytes sample = ReadBytes(reader.sample);
+    Bytes sample = ReadBytes(reader.sample);
+    sample.erase(sample.begin(), sample.begin() + std::min(reader.sampleStart, sample.size()));
     ASSERT_FALSE(sample.empty()) << reader.sample;
     char tmpl[] = "/tmp/kvd-broken-cwd-XXXXXX";
     const fs::path cwd = ::mkdtemp(tmpl);
