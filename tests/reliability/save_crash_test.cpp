@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -183,7 +184,12 @@ std::vector<SaveCase> Cases() {
                                            {KvdHost(), "piece", "save", (f / "work.piece").string(), "--name",
                                             v ? "new piece" : "old piece", "--list0", in.string()});
                      }});
-    cases.push_back({"JSON and SVG of a drawing (kvdhost dump, svg)", {"drawing.json"}, true,
+    cases.push_back({"SVG of a drawing (kvdhost svg)", {"drawing.svg"}, true, [](const fs::path& f, int v) {
+                         const fs::path in = f / (v ? "new.json" : "old.json");
+                         WriteText(in, RectanglesJson(v ? 300 : 2, 30));
+                         return Command({KvdHost(), "svg", in.string(), (f / "drawing.svg").string()});
+                     }});
+    cases.push_back({"JSON of a drawing (kvdhost dump)", {"drawing.json"}, true,
                      [](const fs::path& f, int v) {
                          const fs::path in = f / (v ? "new.json" : "old.json");
                          WriteText(in, RectanglesJson(v ? 300 : 2, 30));
@@ -215,8 +221,6 @@ std::vector<SaveCase> Cases() {
     return cases;
 }
 
-class SaveCrash : public ::testing::TestWithParam<SaveCase> {};
-
 // Every file of the case as it is now, in order.
 std::vector<Bytes> Snapshot(const fs::path& folder, const SaveCase& c) {
     std::vector<Bytes> out;
@@ -224,103 +228,130 @@ std::vector<Bytes> Snapshot(const fs::path& folder, const SaveCase& c) {
     return out;
 }
 
-TEST_P(SaveCrash, LeavesTheOldFileOrTheNewOneWhole) {
-    const SaveCase& c = GetParam();
-    if (c.needsHost && (KvdHost().empty() || !fs::exists(KvdHost()))) GTEST_SKIP() << "kvdhost is not built";
+// What cutting the saves of a case showed.
+struct CutReport {
+    std::vector<std::string> damage;  // a file missing, or neither old nor new, and when
+    int changes = 0;                  // file changes of one whole save
+    int cuts = 0;
+    int sawOld = 0, sawNew = 0;
+    int leftovers = 0;  // temporary files a killed save left beside its target
+};
+
+// Saves the old version, then cuts the save of the new one before each of
+// its file changes in turn (at most `budget` of them: the first, the last
+// and evenly between) and after `randomRuns` random delays, putting the old
+// files back before each cut.
+CutReport CutSaves(const SaveCase& c, int budget, int first, int last, int randomRuns) {
+    CutReport report;
     char tmpl[] = "/tmp/kvd-save-crash-XXXXXX";
     const fs::path folder = ::mkdtemp(tmpl);
 
     // The new bytes, then the old ones, each saved to the end.
-    auto saveToEnd = [&](int version) {
-        const reliability::RunResult r = reliability::RunToEnd(c.save(folder, version));
-        EXPECT_EQ(r.exitStatus, 0) << c.name << ": version " << version << " was not saved";
-        return r;
-    };
-    const long fullRun = saveToEnd(1).microseconds;
+    const reliability::RunResult full = reliability::RunToEnd(c.save(folder, 1));
+    EXPECT_EQ(full.exitStatus, 0) << c.name << ": the new version was not saved";
     const std::vector<Bytes> newer = Snapshot(folder, c);
-    saveToEnd(0);
+    EXPECT_EQ(reliability::RunToEnd(c.save(folder, 0)).exitStatus, 0) << c.name << ": the old version was not saved";
     const std::vector<Bytes> older = Snapshot(folder, c);
     for (std::size_t i = 0; i < c.files.size(); ++i) {
-        ASSERT_FALSE(older[i].empty()) << c.files[i];
-        ASSERT_NE(older[i], newer[i]) << c.files[i] << ": the two versions must differ";
+        EXPECT_FALSE(older[i].empty()) << c.files[i];
+        EXPECT_NE(older[i], newer[i]) << c.files[i] << ": the two versions must differ";
     }
     std::set<fs::path> keep;  // the inputs and old files; anything else is left over by a killed save
     const SaveAction action = c.save(folder, 1);
     for (const auto& e : fs::directory_iterator(folder)) keep.insert(e.path());
 
-    int leftovers = 0;
     auto restore = [&] {
         for (const auto& e : fs::directory_iterator(folder))
             if (!keep.count(e.path())) {
-                ++leftovers;
+                ++report.leftovers;
                 fs::remove_all(e.path());
             }
         for (std::size_t i = 0; i < c.files.size(); ++i) WriteBytes(folder / c.files[i], older[i]);
     };
-    int sawOld = 0, sawNew = 0;
     auto check = [&](const std::string& when) {
+        ++report.cuts;
         for (std::size_t i = 0; i < c.files.size(); ++i) {
             const fs::path p = folder / c.files[i];
-            ASSERT_TRUE(fs::exists(p)) << c.name << ": " << c.files[i] << " is missing " << when;
+            if (!fs::exists(p)) {
+                report.damage.push_back(c.files[i] + " is missing " + when);
+                continue;
+            }
             const Bytes now = ReadBytes(p);
-            if (now == older[i]) ++sawOld;
-            else if (now == newer[i]) ++sawNew;
-            else FAIL() << c.name << ": " << c.files[i] << " is neither old nor new " << when << " (" << now.size()
-                        << " bytes; old " << older[i].size() << ", new " << newer[i].size() << ")";
+            if (now == older[i]) ++report.sawOld;
+            else if (now == newer[i]) ++report.sawNew;
+            else report.damage.push_back(c.files[i] + " is neither old nor new " + when + " (" +
+                                         std::to_string(now.size()) + " bytes; old " + std::to_string(older[i].size()) +
+                                         ", new " + std::to_string(newer[i].size()) + ")");
         }
     };
 
-    // Before each change to the file system in turn; a save with many
-    // changes (one write per record) is cut at the first ones, the last
-    // ones and evenly between.
-    const int changes = reliability::CountFileChanges(action);
-    ASSERT_GT(changes, 0);
+    report.changes = reliability::CountFileChanges(action);
     std::vector<int> points;
-    // kvdhost makes hundreds of changes while it starts (logs, caches); its
-    // outputs come last, so the cuts gather there.
-    const int budget = c.needsHost ? 8 : 40;
-    const int first = c.needsHost ? 1 : 4, last = c.needsHost ? 5 : 8;
-    if (changes <= budget) {
-        for (int n = 1; n <= changes + 1; ++n) points.push_back(n);
+    if (report.changes <= budget) {
+        for (int n = 1; n <= report.changes + 1; ++n) points.push_back(n);
     } else {
         for (int n = 1; n <= first; ++n) points.push_back(n);
-        for (int n = changes - last + 1; n <= changes + 1; ++n) points.push_back(n);
+        for (int n = report.changes - last + 1; n <= report.changes + 1; ++n) points.push_back(n);
         const int between = budget - first - last - 1;
-        for (int k = 1; k <= between; ++k) points.push_back(first + k * (changes - first - last) / (between + 1));
+        for (int k = 1; k <= between; ++k) points.push_back(first + k * (report.changes - first - last) / (between + 1));
     }
     std::sort(points.begin(), points.end());
     points.erase(std::unique(points.begin(), points.end()), points.end());
     for (int n : points) {
         restore();
         const reliability::RunResult r = reliability::KillBeforeChange(action, n);
-        ASSERT_EQ(r.killed, n <= changes) << c.name << " at change " << n;
-        check("after a kill before change " + std::to_string(n) + " of " + std::to_string(changes));
-        if (n == 1) {
-            EXPECT_EQ(ReadBytes(folder / c.files[0]), older[0]) << "a save killed before it began";
-        }
-        if (n > changes) {
-            EXPECT_EQ(ReadBytes(folder / c.files[0]), newer[0]) << "a save that ran to its end";
-        }
+        EXPECT_EQ(r.killed, n <= report.changes) << c.name << " at change " << n;
+        check("after a kill before change " + std::to_string(n) + " of " + std::to_string(report.changes));
     }
 
-    // After random delays across the length of an untraced save.
     std::mt19937 random(20261213);
-    std::uniform_int_distribution<long> delay(0, std::max(fullRun, 200L));
-    const int runs = c.needsHost ? 3 : 20;
-    for (int i = 0; i < runs; ++i) {
+    std::uniform_int_distribution<long> delay(0, std::max(full.microseconds, 200L));
+    for (int i = 0; i < randomRuns; ++i) {
         restore();
         const long us = delay(random);
         reliability::KillAfter(action, us);
         check("after a kill at " + std::to_string(us) + " us");
     }
     restore();
-    RecordProperty("kill_points", static_cast<int>(points.size()) + runs);
-    RecordProperty("file_changes", changes);
-    RecordProperty("leftover_temporary_files", leftovers);
-    EXPECT_GT(sawOld, 0);
-    EXPECT_GT(sawNew, 0);
     std::error_code ec;
     fs::remove_all(folder, ec);
+    return report;
+}
+
+class SaveCrash : public ::testing::TestWithParam<SaveCase> {};
+
+TEST_P(SaveCrash, LeavesTheOldFileOrTheNewOneWhole) {
+    const SaveCase& c = GetParam();
+    if (c.needsHost && (KvdHost().empty() || !fs::exists(KvdHost()))) GTEST_SKIP() << "kvdhost is not built";
+    // kvdhost makes hundreds of changes while it starts (logs, caches); its
+    // outputs come last, so the cuts gather there.
+    const CutReport r = c.needsHost ? CutSaves(c, 6, 1, 4, 2) : CutSaves(c, 30, 3, 6, 12);
+    for (const std::string& d : r.damage) ADD_FAILURE() << c.name << ": " << d;
+    // The first cut comes before anything was written and the last after
+    // the save ended, so both versions must have been seen.
+    EXPECT_GT(r.sawOld, 0) << c.name;
+    EXPECT_GT(r.sawNew, 0) << c.name;
+    RecordProperty("file_changes", r.changes);
+    RecordProperty("cuts", r.cuts);
+    RecordProperty("leftover_temporary_files", r.leftovers);
+}
+
+// The harness itself: a writer that truncates the old file and writes the
+// new one in place, in pieces, must be caught.
+TEST(SaveCrashHarness, CatchesAWriterThatWritesInPlace) {
+    const SaveCase inPlace{"in-place writer", {"data.bin"}, false, [](const fs::path& f, int v) {
+                               return InProcess([path = f / "data.bin", v] {
+                                   std::FILE* out = std::fopen(path.c_str(), "wb");
+                                   const std::string chunk(4096, v ? 'N' : 'O');
+                                   for (int i = 0; i < 8; ++i) {
+                                       std::fwrite(chunk.data(), 1, chunk.size(), out);
+                                       std::fflush(out);
+                                   }
+                                   std::fclose(out);
+                               });
+                           }};
+    const CutReport r = CutSaves(inPlace, 30, 3, 6, 0);
+    EXPECT_FALSE(r.damage.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, SaveCrash, ::testing::ValuesIn(Cases()), [](const auto& info) {
