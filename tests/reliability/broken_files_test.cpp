@@ -395,3 +395,25 @@ INSTANTIATE_TEST_SUITE_P(Readers, BrokenFiles, ::testing::ValuesIn(Readers()), [
 });
 
 }  // namespace
+
+namespace {
+
+// A settings file that cannot be opened (missing, or a folder) changes
+// nothing in the record the caller holds: the dialog keeps what it had.
+TEST(BrokenFiles, UnreadableSettingsFileLeavesTheRecordAlone) {
+    char tmpl[] = "/tmp/kvd-broken-def-XXXXXX";
+    const fs::path dir = ::mkdtemp(tmpl);
+    fs::create_directory(dir / "folder.DEF");
+    for (const fs::path& path : {dir / "missing.DEF", dir / "folder.DEF"}) {
+        auto p = std::make_unique<kvd::TemplateParameters>();
+        kvd::QuadrilateralSet working[kvd::kQuadrilateralKinds];
+        kvd::SetTemplateDefaults(*p, working);
+        p->MarkingX = 77.25f;
+        const auto before = std::make_unique<kvd::TemplateParameters>(*p);
+        EXPECT_FALSE(kvd::LoadConfigByVars(path.string(), *p)) << path;
+        EXPECT_EQ(std::memcmp(p.get(), before.get(), sizeof *p), 0) << path;
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace
