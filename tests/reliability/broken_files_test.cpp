@@ -68,6 +68,8 @@ struct Reader {
     std::size_t sampleStart = 0;  // the font seeds open with the fuzz target's selector byte
 };
 
+void PrintTo(const Reader& r, std::ostream* os) { *os << r.name; }
+
 std::string Caught(const std::function<void()>& f) {
     // Lines logged before a log file is open wait in memory; drop those of
     // the inputs before, so that each input is measured alone.

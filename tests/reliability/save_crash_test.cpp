@@ -132,6 +132,8 @@ struct SaveCase {
     std::function<SaveAction(const fs::path& folder, int version)> save;
 };
 
+void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
+
 std::vector<SaveCase> Cases() {
     using namespace kvd;
     std::vector<SaveCase> cases;
