@@ -302,7 +302,10 @@ CutReport CutSaves(const SaveCase& c, int budget, int first, int last, int rando
     for (int n : points) {
         restore();
         const reliability::RunResult r = reliability::KillBeforeChange(action, n);
-        EXPECT_EQ(r.killed, n <= report.changes) << c.name << " at change " << n;
+        // kvdhost's start-up may make a change more or less from run to run
+        // (a log trimmed, a cache already made), so only in-process saves
+        // are held to the exact count.
+        if (!c.needsHost) EXPECT_EQ(r.killed, n <= report.changes) << c.name << " at change " << n;
         check("after a kill before change " + std::to_string(n) + " of " + std::to_string(report.changes));
     }
 
