@@ -9,6 +9,7 @@
 #
 # BIN_DIR holds kvdhost and the libraries (default build/default/bin); OUT_DIR
 # gets one log per run and summary.txt (default a new folder under /tmp).
+# KVD_VALGRIND_ONLY=REGEX runs only the rows whose name matches.
 # Exit status 1 when any run has an invalid access or a definite leak.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -48,6 +49,7 @@ status=0
   for row in "${runs[@]}"; do
     name=${row%%|*}
     args=${row#*|}
+    if [ -n "${KVD_VALGRIND_ONLY:-}" ] && ! [[ $name =~ $KVD_VALGRIND_ONLY ]]; then continue; fi
     log="$out/$name.log"
     start=$(date +%s)
     # shellcheck disable=SC2086
