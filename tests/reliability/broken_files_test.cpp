@@ -382,6 +382,7 @@ TEST_P(BrokenFiles, NamedWithoutCrashInBoundedMemory) {
         if (print) std::printf("  %s\n", m[0].c_str());
     }
     fs::current_path(before);
+    ::unsetenv("KVD_HOST_DIR");
     std::error_code ec;
     fs::remove_all(cwd, ec);
 }
