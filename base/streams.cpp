@@ -152,6 +152,14 @@ void ReserveMemoryStream(KvdStream* s, std::size_t bytes) {
 KvdStream* OpenFileStream(const std::string& path, FileMode mode) {
     int flags = mode == FileMode::Read ? O_RDONLY : (O_WRONLY | O_CREAT | O_TRUNC);
     int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+    // A folder opens for reading but fails at the first read; refused here,
+    // so that callers treat it as the missing file it stands for.
+    struct stat st {};
+    if (fd >= 0 && mode == FileMode::Read && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        fd = -1;
+        errno = EISDIR;
+    }
     if (fd < 0) {
         int err = errno;
         throw Error("cannot open \"" + path + "\" for " + (mode == FileMode::Read ? "reading" : "writing") +

@@ -79,6 +79,15 @@ FontFileContents ParseFontFile(const std::uint8_t* data, std::size_t size, FontK
         font.warnings.push_back("the last " + std::to_string(size % recordSize) +
                                 " bytes do not make a whole record and are left out");
     }
+    // A damaged file can hold a bad record in every slot: the first warnings
+    // say what is wrong, the rest are only counted, so that the list stays
+    // small whatever the file's size.
+    constexpr std::size_t kMaxWarnings = 100;
+    std::size_t unreported = 0;
+    auto warn = [&](std::string text) {
+        if (font.warnings.size() < kMaxWarnings) font.warnings.push_back(std::move(text));
+        else ++unreported;
+    };
     FontGlyph* glyph = nullptr;
     for (std::size_t i = 0; i < count; ++i) {
         FontRecord r;
@@ -90,7 +99,7 @@ FontFileContents ParseFontFile(const std::uint8_t* data, std::size_t size, FontK
             case frGlyphHeader: {
                 GlyphHeader h = DecodeHeader(r, kind);
                 if (!std::isfinite(h.advance) || std::fabs(h.advance) > 1e6f) {
-                    font.warnings.push_back(RecordPlace(i) + ": glyph width is not a usable number; glyph left out");
+                    warn(RecordPlace(i) + ": glyph width is not a usable number; glyph left out");
                     glyph = nullptr;
                     break;
                 }
@@ -101,7 +110,7 @@ FontFileContents ParseFontFile(const std::uint8_t* data, std::size_t size, FontK
             }
             case frGlyphElement: {
                 if (!glyph) {
-                    font.warnings.push_back(RecordPlace(i) + ": element before any glyph header, left out");
+                    warn(RecordPlace(i) + ": element before any glyph header, left out");
                     break;
                 }
                 GlyphElement e;
@@ -114,17 +123,18 @@ FontFileContents ParseFontFile(const std::uint8_t* data, std::size_t size, FontK
                 const bool usable = std::isfinite(e.x) && std::isfinite(e.y) && std::isfinite(e.bulge) &&
                                     std::fabs(e.x) < 1e6f && std::fabs(e.y) < 1e6f && std::fabs(e.bulge) < 1e6f;
                 if (!usable) {
-                    font.warnings.push_back(RecordPlace(i) + ": element with an unusable number, left out");
+                    warn(RecordPlace(i) + ": element with an unusable number, left out");
                     break;
                 }
                 glyph->elements.push_back(e);
                 break;
             }
             default:
-                font.warnings.push_back(RecordPlace(i) + ": unknown record type " + std::to_string(r.bytes[0]));
+                warn(RecordPlace(i) + ": unknown record type " + std::to_string(r.bytes[0]));
                 break;
         }
     }
+    if (unreported) font.warnings.push_back("and " + std::to_string(unreported) + " more records left out");
     DecodeProperties(font.propertyRecords, font.name, font.metrics);
     return font;
 }
