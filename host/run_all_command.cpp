@@ -85,7 +85,7 @@ int CmdRunAll(const std::vector<std::string>& a) {
     std::vector<kvd::TTempElement> lists[4];
     lists[0] = all;
     SavePieceFile(out + "/templates.piece", "Templates", lists);
-    std::printf("%d drawings in %s/ (JSON, SVG, preview PNG); all of them in %s/templates.piece\n", made, out.c_str(),
+    std::printf("%d drawings in %s/ (JSON, SVG, DXF, preview PNG); all of them in %s/templates.piece\n", made, out.c_str(),
                 out.c_str());
     return made > 0 ? 0 : 2;
 }
