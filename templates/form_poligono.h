@@ -128,6 +128,7 @@ private:
     void UpdatePreviewControls();
     void WireTombstoneHandlers();
     void TombstoneRegenerated(const PreviewGeometry& g);
+    void ItemFileTaken();
     void WireView3D();
     void View3DRegenerated(const PreviewGeometry& g);
 

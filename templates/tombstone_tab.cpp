@@ -54,6 +54,20 @@ bool StorePath(ShortString<128>& field, const std::string& path) {
     return false;
 }
 
+// Gives item k the file `path` in its name field `field` and the kind that
+// goes with it, from a cleared item; nullptr (item untouched) when the
+// field cannot hold the path.
+TombstoneItem* ItemTakingFile(int k, ShortString<128> TombstoneItem::*field, const std::string& path, int kind) {
+    TombstoneItem probe{};
+    if (!StorePath(probe.*field, path)) return nullptr;
+    ResetTombstoneItem(TemplateParams, k);
+    TombstoneItem& it = TemplateParams.TombstoneItems[k];
+    it.*field = probe.*field;
+    SetItemKind(it, kind);
+    it.Flags |= kItemInUse;
+    return &it;
+}
+
 void SetLabelAlert(ui::Label& label, bool alert) {
     ui::Font f = label.GetFont();
     f.color = alert ? ui::clRed : ui::clWindowText;
@@ -127,19 +141,13 @@ void TPoligono::BitBtnWithColor7Click() {
         ui::ShowMessage("Immagine non leggibile:\n" + *path);
         return;
     }
-    TombstoneItem probe{};
-    if (!StorePath(probe.FirstFileName, *path)) return;
-    ResetTombstoneItem(TemplateParams, k);
-    TombstoneItem& it = TemplateParams.TombstoneItems[k];
-    it.FirstFileName = probe.FirstFileName;
-    SetItemKind(it, kItemImage);
-    it.Flags |= kItemProportional | kItemInUse;
+    TombstoneItem* taken = ItemTakingFile(k, &TombstoneItem::FirstFileName, *path, kItemImage);
+    if (!taken) return;
+    TombstoneItem& it = *taken;
+    it.Flags |= kItemProportional;
     it.SizeX = static_cast<float>(size.width());
     it.SizeY = static_cast<float>(size.height());
-    EnabDisab();
-    ShowTombstoneItem();
-    TemplateModified = true;
-    TimerRitracciaTimer();
+    ItemFileTaken();
 }
 
 void TPoligono::BitBtnWithColor8Click() {
@@ -154,22 +162,15 @@ void TPoligono::BitBtnWithColor8Click() {
         ui::ShowMessage(std::string("Bassorilievo non leggibile:\n") + e.what());
         return;
     }
-    TombstoneItem probe{};
-    if (!StorePath(probe.FirstFileName, *path)) return;
-    ResetTombstoneItem(TemplateParams, k);
-    TombstoneItem& it = TemplateParams.TombstoneItems[k];
-    it.FirstFileName = probe.FirstFileName;
-    SetItemKind(it, kItemRelief);
+    TombstoneItem* taken = ItemTakingFile(k, &TombstoneItem::FirstFileName, *path, kItemRelief);
+    if (!taken) return;
+    TombstoneItem& it = *taken;
     it.SizeX = it.RefX = h.SizeX;
     it.SizeY = it.RefY = h.SizeY;
     it.Depth = h.Depth;
     it.X = h.SizeX / 2;
     it.Y = h.SizeY / 2;
-    it.Flags |= kItemInUse;
-    EnabDisab();
-    ShowTombstoneItem();
-    TemplateModified = true;
-    TimerRitracciaTimer();
+    ItemFileTaken();
 }
 
 void TPoligono::BitBtnWithColor9Click() {
@@ -184,21 +185,15 @@ void TPoligono::BitBtnWithColor9Click() {
         ui::ShowMessage(std::string("Disegno non leggibile:\n") + e.what());
         return;
     }
-    TombstoneItem probe{};
-    if (!StorePath(probe.FirstFileName, *path)) return;
-    ResetTombstoneItem(TemplateParams, k);
-    TombstoneItem& it = TemplateParams.TombstoneItems[k];
-    it.FirstFileName = probe.FirstFileName;
-    SetItemKind(it, kItemEngraving);
+    TombstoneItem* taken = ItemTakingFile(k, &TombstoneItem::FirstFileName, *path, kItemEngraving);
+    if (!taken) return;
+    TombstoneItem& it = *taken;
     // The box starts at the drawing's own size, which the composer keeps as
     // the reference the box scales it by.
     it.SizeX = it.RefX = static_cast<float>(h.Extents.Width());
     it.SizeY = it.RefY = static_cast<float>(h.Extents.Height());
-    it.Flags |= kItemProportional | kItemInUse;
-    EnabDisab();
-    ShowTombstoneItem();
-    TemplateModified = true;
-    TimerRitracciaTimer();
+    it.Flags |= kItemProportional;
+    ItemFileTaken();
 }
 
 void TPoligono::BitBtnWithColor10Click() {
@@ -206,17 +201,10 @@ void TPoligono::BitBtnWithColor10Click() {
     if (k < 0) return;
     auto path = Choose(Folder(Host.FontFolder()), "*.ZF7", ".ZF7");
     if (!path) return;
-    TombstoneItem probe{};
-    if (!StorePath(probe.SecondFileName, *path)) return;
-    ResetTombstoneItem(TemplateParams, k);
-    TombstoneItem& it = TemplateParams.TombstoneItems[k];
-    it.SecondFileName = probe.SecondFileName;
-    SetItemKind(it, kItemText);
-    it.Flags |= kItemInUse;
-    EnabDisab();
-    ShowTombstoneItem();
-    TemplateModified = true;
-    TimerRitracciaTimer();
+    TombstoneItem* taken = ItemTakingFile(k, &TombstoneItem::SecondFileName, *path, kItemText);
+    if (!taken) return;
+    TombstoneItem& it = *taken;
+    ItemFileTaken();
 }
 
 void TPoligono::BitBtnWithColor11Click() {
@@ -233,6 +221,15 @@ void TPoligono::BitBtnWithColor11Click() {
         if (path) StorePath(outline, *path);
     }
     EnabDisab();
+    TemplateModified = true;
+    TimerRitracciaTimer();
+}
+
+// After an item took a file: the tab's controls, the item shown, the drawing
+// regenerated at once.
+void TPoligono::ItemFileTaken() {
+    EnabDisab();
+    ShowTombstoneItem();
     TemplateModified = true;
     TimerRitracciaTimer();
 }
@@ -395,6 +392,24 @@ void TPoligono::EnabDisabLapide() {
 
 // ---- the 3D view ------------------------------------------------------------
 
+namespace {
+
+// Item k as the 3D view places it: centre, size, the relief's own size, file.
+view3d::SceneItem SceneItemOf(const TombstoneItem& it, int k) {
+    view3d::SceneItem item;
+    item.index = k;
+    item.x = it.X;
+    item.y = it.Y;
+    item.width = it.SizeX;
+    item.height = it.SizeY;
+    item.reliefSizeX = it.RefX;
+    item.reliefSizeY = it.RefY;
+    item.file = ItemPath(it.FirstFileName);
+    return item;
+}
+
+}  // namespace
+
 void TPoligono::WireView3D() {
     view3d_ = std::make_unique<view3d::View3D>();
     view3d_->AttachPanel(&Get<ui::Panel>("PanelGL"), &Get<ui::Image>("Image1"), &Get<ui::Timer>("TimerDrawScene"));
@@ -423,16 +438,7 @@ void TPoligono::WireView3D() {
     SetReliefPictureMaker([this](int k) -> std::optional<ui::Picture> {
         if (!view3d_ || k < 0 || k >= kTombstoneItemCount) return std::nullopt;
         TombstoneItem& it = TemplateParams.TombstoneItems[k];
-        view3d::SceneItem item;
-        item.index = k;
-        item.x = it.X;
-        item.y = it.Y;
-        item.width = it.SizeX;
-        item.height = it.SizeY;
-        item.reliefSizeX = it.RefX;
-        item.reliefSizeY = it.RefY;
-        item.file = ItemPath(it.FirstFileName);
-        std::optional<view3d::ReliefPicture> made = view3d_->MakeReliefPicture(item);
+        std::optional<view3d::ReliefPicture> made = view3d_->MakeReliefPicture(SceneItemOf(it, k));
         if (!made) return std::nullopt;
         it.RefX = static_cast<float>(made->sizeX);
         it.RefY = static_cast<float>(made->sizeY);
@@ -461,16 +467,7 @@ void TPoligono::View3DRegenerated(const PreviewGeometry& g) {
     for (int k = 0; k < kTombstoneItemCount; ++k) {
         const TombstoneItem& it = TemplateParams.TombstoneItems[k];
         if (it.FirstFileName.empty()) continue;
-        view3d::SceneItem item;
-        item.index = k;
-        item.x = it.X;
-        item.y = it.Y;
-        item.width = it.SizeX;
-        item.height = it.SizeY;
-        item.reliefSizeX = it.RefX;
-        item.reliefSizeY = it.RefY;
-        item.file = ItemPath(it.FirstFileName);
-        items.push_back(std::move(item));
+        items.push_back(SceneItemOf(it, k));
     }
     view3d_->SetItems(std::move(items));
 }

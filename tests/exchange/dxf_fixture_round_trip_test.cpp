@@ -87,14 +87,7 @@ TEST_F(DxfFixtureRoundTrip, EveryFixtureComesBackInEveryFlavour) {
             TDxfImportInfo again{};
             ImportDxfFile(file, again);
             const std::vector<Item> got = Expected(ImportListHead, false);
-            std::vector<bool> used(got.size(), false);
-            for (const Item& w : want) {
-                bool found = false;
-                for (std::size_t i = 0; i < got.size() && !found; ++i)
-                    if (!used[i] && SameItem(w, got[i])) used[i] = found = true;
-                EXPECT_TRUE(found) << "missing " << Show(w);
-            }
-            for (std::size_t i = 0; i < got.size(); ++i) EXPECT_TRUE(used[i]) << "extra " << Show(got[i]);
+            ExpectSameItems(want, got);
             const DxfDrawingSummary read = SummariseDrawing(ImportListHead, nullptr, nullptr, DxfFlavour::Plain, false);
             ASSERT_EQ(read.texts.size(), written.texts.size());
             for (std::size_t i = 0; i < read.texts.size(); ++i) {

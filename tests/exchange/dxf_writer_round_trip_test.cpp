@@ -68,14 +68,7 @@ TEST_P(DxfWriterRoundTrip, ImportGivesBackTheDrawing) {
     const std::vector<Item> got = Expected(ImportListHead, false);
     if (got.empty()) GTEST_SKIP() << "the DXF import of this build reads no entities";
 
-    std::vector<bool> used(got.size(), false);
-    for (const Item& w : want) {
-        bool found = false;
-        for (std::size_t i = 0; i < got.size() && !found; ++i)
-            if (!used[i] && SameItem(w, got[i])) used[i] = found = true;
-        EXPECT_TRUE(found) << "missing " << Show(w);
-    }
-    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_TRUE(used[i]) << "extra " << Show(got[i]);
+    ExpectSameItems(want, got);
 
     // Texts: the same characters at the same place, height and rotation
     // (a height of 0 was written as 30).

@@ -2,6 +2,7 @@
 // the low heap, as the host hands them over, and the export's groups read
 // back as (code, value) pairs.
 #pragma once
+#include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -240,6 +241,18 @@ inline std::string Show(const Item& it) {
     for (double v : it.v) s << ' ' << v;
     s << " colour " << it.colour << ' ' << it.text;
     return s.str();
+}
+
+// Every expected item is read back once, and nothing else is.
+inline void ExpectSameItems(const std::vector<Item>& want, const std::vector<Item>& got) {
+    std::vector<bool> used(got.size(), false);
+    for (const Item& w : want) {
+        bool found = false;
+        for (std::size_t i = 0; i < got.size() && !found; ++i)
+            if (!used[i] && SameItem(w, got[i])) used[i] = found = true;
+        EXPECT_TRUE(found) << "missing " << Show(w);
+    }
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_TRUE(used[i]) << "extra " << Show(got[i]);
 }
 
 // A drawing with what the small one lacks: arcs beyond a half circle, a half
