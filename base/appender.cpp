@@ -76,12 +76,28 @@ void ApplyInsertTransform(long double& x, long double& y) {
 
 namespace {
 
+// Byte equality of two small records, in word-sized pieces the compiler
+// keeps inline (a library memcmp call per element costs more than the test).
+template <std::size_t N>
+inline bool SameBytes(const void* a, const void* b) {
+    const auto* pa = static_cast<const unsigned char*>(a);
+    const auto* pb = static_cast<const unsigned char*>(b);
+    std::uint64_t diff = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= N; i += 8) {
+        std::uint64_t wa, wb;
+        std::memcpy(&wa, pa + i, 8);
+        std::memcpy(&wb, pb + i, 8);
+        diff |= wa ^ wb;
+    }
+    for (; i < N; ++i) diff |= static_cast<std::uint64_t>(pa[i] ^ pb[i]);
+    return diff == 0;
+}
+
 bool InsertTransformIsIdentity() {
-    // Identity: offsets and rotation 0 (exponent bytes 0), scales exactly 1.
+    // Identity: offsets and rotation 0, scales exactly 1.
     static const TInsertTransform identity{};
-    const auto* t = reinterpret_cast<const std::uint8_t*>(&InsertTransform);
-    if (t[0] | t[6] | t[12]) return false;
-    return std::memcmp(&InsertTransform, &identity, sizeof identity) == 0;
+    return SameBytes<sizeof identity>(&InsertTransform, &identity);
 }
 
 
@@ -133,9 +149,10 @@ struct ExtentsShadow {
     bool valid = false;
 } g_shadow;
 
-void ExtendExtentsFast(double x, double y) {
+// Grows the extents by two points (an arc's extreme corners).
+void ExtendExtentsFast(double x1, double y1, double x2, double y2) {
     ExtentsShadow& s = g_shadow;
-    if (!s.valid || std::memcmp(&s.seen, &DrawingExtents, sizeof s.seen) != 0) {
+    if (!s.valid || !SameBytes<sizeof s.seen>(&s.seen, &DrawingExtents)) {
         s.seen = DrawingExtents;
         s.minX = DrawingExtents.MinX.ToDouble();
         s.minY = DrawingExtents.MinY.ToDouble();
@@ -143,8 +160,13 @@ void ExtendExtentsFast(double x, double y) {
         s.maxY = DrawingExtents.MaxY.ToDouble();
         s.valid = true;
     }
-    if (s.seen.Set && x >= s.minX && x <= s.maxX && y >= s.minY && y <= s.maxY) return;
-    ExtendExtents(x, y);
+    const auto inside = [&s](double x, double y) {
+        return s.seen.Set && x >= s.minX && x <= s.maxX && y >= s.minY && y <= s.maxY;
+    };
+    const bool firstInside = inside(x1, y1);
+    const bool secondInside = inside(x2, y2);
+    if (!firstInside) ExtendExtents(x1, y1);
+    if (!secondInside) ExtendExtents(x2, y2);
 }
 
 // Bulge of an arc element, and the arc's extreme points added to the drawing
@@ -156,7 +178,7 @@ void ExtendExtentsFast(double x, double y) {
 // than on angles, which gives the bulge of BulgeFromCentre (to the 39 bits a
 // record keeps) without its trigonometry.
 void StampArc(TTempElement& e, long double r, long double cxl, long double cyl, long double prevXl,
-              long double prevYl) {
+              long double prevYl, bool identity) {
     const unsigned code = KindCode(e.Kind);
     const double x1 = e.X.ToDouble(), y1 = e.Y.ToDouble();
     const double cx = static_cast<double>(cxl), cy = static_cast<double>(cyl);
@@ -182,7 +204,7 @@ void StampArc(TTempElement& e, long double r, long double cxl, long double cyl, 
         else if (rr >= std::fabs(t)) b = t / (rr + u);
         else b = (rr - u) / t;
         e.Bulge = b;
-        CurrentBulge = b;
+        CurrentBulge = e.Bulge;
         const double ra = std::fabs(static_cast<double>(r));
         if (ArcCoversDirection(clockwise, major, ax, ay, ex, ey, -1.0, 0.0)) bx1 = cx - ra;
         if (ArcCoversDirection(clockwise, major, ax, ay, ex, ey, 1.0, 0.0)) bx2 = cx + ra;
@@ -192,9 +214,8 @@ void StampArc(TTempElement& e, long double r, long double cxl, long double cyl, 
         e.Bulge = 0.0L;
         CurrentBulge = 0.0L;
     }
-    if (InsertTransformIsIdentity()) {
-        ExtendExtentsFast(bx1, by1);
-        ExtendExtentsFast(bx2, by2);
+    if (identity) {
+        ExtendExtentsFast(bx1, by1, bx2, by2);
         return;
     }
     ExtendTransformed(bx1, by1);
@@ -209,9 +230,10 @@ void StampArc(TTempElement& e, long double r, long double cxl, long double cyl, 
 void StampGeometric(TTempElement& e, long double r, long double cx, long double cy, long double prevX,
                     long double prevY) {
     ApplyLayerMode(e);
-    if (IsArcCode(KindCode(e.Kind))) StampArc(e, r, cx, cy, prevX, prevY);
+    const bool identity = InsertTransformIsIdentity();
+    if (IsArcCode(KindCode(e.Kind))) StampArc(e, r, cx, cy, prevX, prevY, identity);
     // The identity gives back the stored values exactly; skip the round trip.
-    if (!InsertTransformIsIdentity()) {
+    if (!identity) {
         long double x = e.X, y = e.Y;
         ApplyInsertTransform(x, y);
         e.X = x;

@@ -17,6 +17,7 @@
 #include "exchange/dxf_reader.h"
 #include "exchange/dxf_text_records.h"
 #include "exchange/import_list.h"
+#include "exchange/plain_decimal.h"
 #include "kvd/error.h"
 #include "ui/input_state.h"
 
@@ -209,6 +210,8 @@ void DxfImport::CheckUserAbortNow() {
 }
 
 double DxfImport::Real() const {
+    double fast;
+    if (ParsePlainDecimal(value.data(), value.data() + value.size(), fast)) return fast;
     std::string_view t = value;
     if (t.empty() || static_cast<unsigned char>(t.front()) <= ' ' || static_cast<unsigned char>(t.back()) <= ' ')
         t = TrimBlanks(t);

@@ -11,6 +11,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kvd::dxf {
 
@@ -29,7 +32,32 @@ public:
 
     // Reads the next code line and value line. False when no data remain
     // (the pair is then code -1 with an empty value).
-    bool ReadPair();
+    bool ReadPair() {
+        // The common pair: both lines whole in the buffer, at most one CR each
+        // (right before the LF), a code of up to four digits after blanks.
+        const char* p = buf_ + pos_;
+        const char* end = buf_ + fill_;
+        std::size_t codeLen, valueLen;
+        const char* v = TakeLine(p, end, codeLen);
+        if (!v) return ReadPairSlow();
+        const char* next = TakeLine(v, end, valueLen);
+        if (!next) return ReadPairSlow();
+        const char* c = p;
+        const char* ce = p + codeLen;
+        while (c < ce && *c == ' ') ++c;
+        if (c == ce || ce - c > 4) return ReadPairSlow();
+        std::int64_t n = 0;
+        for (; c < ce; ++c) {
+            const unsigned d = static_cast<unsigned>(*c - '0');
+            if (d > 9) return ReadPairSlow();
+            n = n * 10 + d;
+        }
+        code_ = n;
+        value_ = {v, valueLen};
+        lines_ += 2;
+        pos_ = static_cast<std::size_t>(next - buf_);
+        return true;
+    }
     std::int64_t Code() const { return code_; }
     std::string_view Value() const { return value_; }
 
@@ -42,6 +70,46 @@ public:
     std::size_t BufferCapacity() const { return capacity_; }
 
 private:
+    // The line starting at p when it ends with an LF inside [p, end), holds
+    // no CR but one right before the LF, and is within the line limit: its
+    // length without the CR in `len`, and the start of the next line.
+    // Null otherwise (the slow path then takes it).
+    static const char* TakeLine(const char* p, const char* end, std::size_t& len) {
+        const char* q = p;
+        unsigned crSeen = 0;
+#if defined(__SSE2__)
+        // Sixteen bytes at a time: most DXF lines end within the first block.
+        const __m128i lf = _mm_set1_epi8('\n');
+        const __m128i cr = _mm_set1_epi8('\r');
+        for (;;) {
+            if (end - q < 16) break;
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+            const unsigned lfBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lf)));
+            const unsigned crBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, cr)));
+            if (lfBits != 0) {
+                const unsigned at = static_cast<unsigned>(__builtin_ctz(lfBits));
+                const unsigned before = crBits & ((1u << at) - 1u);
+                if (before == 0 && !crSeen) {
+                    len = static_cast<std::size_t>(q - p) + at;
+                } else if (before == (1u << at) >> 1 && before != 0 && !crSeen) {
+                    len = static_cast<std::size_t>(q - p) + at - 1;
+                } else {
+                    return nullptr;
+                }
+                return len <= kDxfLineLimit ? q + at + 1 : nullptr;
+            }
+            crSeen |= crBits ? 2u : 0u;
+            q += 16;
+            if (q - p > static_cast<std::ptrdiff_t>(kDxfLineLimit + 1)) return nullptr;
+        }
+#endif
+        for (; q < end && *q != '\n'; ++q)
+            if (*q == '\r') crSeen |= (q + 1 < end && q[1] == '\n') ? 1u : 2u;
+        if (q == end || (crSeen & 2u)) return nullptr;
+        len = static_cast<std::size_t>(q - p) - (crSeen ? 1 : 0);
+        return len <= kDxfLineLimit ? q + 1 : nullptr;
+    }
+    bool ReadPairSlow();
     std::string_view ReadLine();
     std::string_view SlowLine();
     bool Refill();

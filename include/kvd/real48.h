@@ -4,12 +4,16 @@
 // hold a 39-bit fraction, least significant byte first, and the top bit of
 // byte 5 is the sign: value = (-1)^s * (1 + f / 2^39) * 2^(e - 129).
 #pragma once
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
 namespace kvd {
+
+// The records are little-endian byte images.
+static_assert(std::endian::native == std::endian::little);
 
 #pragma pack(push, 1)
 struct Real48 {
@@ -20,7 +24,18 @@ struct Real48 {
 
     static Real48 FromLongDouble(long double v);
     long double ToLongDouble() const;
-    double ToDouble() const { return static_cast<double>(ToLongDouble()); }
+    // Exact: every 6-byte value is a normal double.
+    double ToDouble() const {
+        if (bytes[0] == 0) return 0.0;
+        std::uint64_t packed = 0;
+        std::memcpy(&packed, bytes, 6);
+        const std::uint64_t frac = (packed >> 8) & ((std::uint64_t{1} << 39) - 1);
+        const std::uint64_t bits = ((packed >> 47) << 63) | (static_cast<std::uint64_t>(bytes[0] - 129 + 1023) << 52) |
+                                   (frac << 13);
+        double d;
+        std::memcpy(&d, &bits, 8);
+        return d;
+    }
     operator long double() const { return ToLongDouble(); }  // NOLINT
     bool IsZero() const { return bytes[0] == 0; }
 };
@@ -70,20 +85,18 @@ inline Real48 Real48::FromLongDouble(long double v) {
         exponent = 255;
         q = real48_detail::kFractionOne - 1;
     }
-    r.bytes[0] = static_cast<std::uint8_t>(exponent);
-    for (int i = 1; i <= 5; ++i) {
-        r.bytes[i] = static_cast<std::uint8_t>(q & 0xFF);
-        q >>= 8;
-    }
-    if (negative) r.bytes[5] |= 0x80;
+    // Exponent byte, then the fraction and the sign, least significant byte first.
+    const std::uint64_t packed = static_cast<std::uint64_t>(exponent) | (q << 8) |
+                                 (static_cast<std::uint64_t>(negative) << 47);
+    std::memcpy(r.bytes, &packed, 6);
     return r;
 }
 
 inline long double Real48::ToLongDouble() const {
     if (bytes[0] == 0) return 0.0L;
-    std::uint64_t frac = 0;
-    for (int i = 5; i >= 1; --i) frac = (frac << 8) | bytes[i];
-    frac &= real48_detail::kFractionOne - 1;
+    std::uint64_t packed = 0;
+    std::memcpy(&packed, bytes, 6);
+    const std::uint64_t frac = (packed >> 8) & (real48_detail::kFractionOne - 1);
     const std::uint64_t mant = (std::uint64_t{1} << 63) | (frac << 24);
     const std::uint16_t se = static_cast<std::uint16_t>((bytes[0] - 129 + 16383) | ((bytes[5] & 0x80) ? 0x8000 : 0));
     unsigned char raw[16] = {};

@@ -1,5 +1,6 @@
 // Entities as records: geometry in the host's axes (Y reversed), arcs by
 // their end point and bulge, the layer conventions stamped into the records.
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -319,6 +320,25 @@ TEST(DxfTextRecords, EveryByteValueInEveryPositionComesBack) {
     }
     // Plain values stay values a reader converting to single precision gets right.
     EXPECT_DOUBLE_EQ(kvd::dxf::EncodeTextPart(0x3F800000u).ToDouble(), 1.0);
+}
+
+// Normal floats are stored as the value itself, bit for bit what the general
+// conversion from the float's value gives, across the whole 32-bit range.
+TEST(TextParts, NormalFloatsAreStoredAsTheirValue) {
+    std::uint64_t compared = 0;
+    for (std::uint64_t b = 0; b <= 0xFFFFFFFFu; b += 65521) {
+        const auto bits = static_cast<std::uint32_t>(b);
+        const unsigned exponent = (bits >> 23) & 0xFFu;
+        const kvd::Real48 stored = kvd::dxf::EncodeTextPart(bits);
+        ASSERT_EQ(kvd::dxf::DecodeTextPart(stored), bits) << std::hex << bits;
+        if (exponent < 1 || exponent > 253) continue;
+        float f;
+        std::memcpy(&f, &bits, 4);
+        const kvd::Real48 general = kvd::Real48::FromLongDouble(static_cast<long double>(f));
+        ASSERT_EQ(std::memcmp(stored.bytes, general.bytes, 6), 0) << std::hex << bits;
+        ++compared;
+    }
+    EXPECT_GT(compared, 60000u);
 }
 
 TEST_F(DxfEntities, DimensionRecords) {

@@ -4,6 +4,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <random>
+#include <vector>
 #include <string>
 
 #include "dxf_test_support.h"
@@ -72,6 +75,39 @@ TEST(DxfPairs, BlockBoundariesKeepEveryLine) {
     EXPECT_EQ(n, 40000u);
     EXPECT_FALSE(disk.ReadPair());
     std::remove(path.c_str());
+}
+
+// Random lines against the line rules applied the plain way: CRs anywhere
+// (inside a line, before the LF, at every offset of a 16-byte stretch),
+// lengths around the limit, codes with blanks, tabs, signs and letters.
+TEST(DxfPairs, RandomLinesFollowTheLineRules) {
+    std::mt19937 rng(2024);
+    const char* codes[] = {"0", "  10", "8 ", "\t20", "+5", "-1", "1001", "12345", "x", "", " 0 "};
+    std::string data;
+    std::vector<std::string> lines;
+    for (int i = 0; i < 20000; ++i) {
+        std::string line = (i % 2 == 0) ? codes[rng() % std::size(codes)] : std::string();
+        if (i % 2 == 1) {
+            const std::size_t len = (rng() % 4 == 0) ? 240 + rng() % 40 : rng() % 40;
+            for (std::size_t k = 0; k < len; ++k) line += static_cast<char>('A' + rng() % 26);
+        }
+        std::string raw = line;
+        const unsigned crs = rng() % 8;
+        if (crs == 1) raw += '\r';
+        if (crs == 2 && !raw.empty()) raw.insert(rng() % raw.size(), "\r");
+        if (crs == 3) raw += "\r\r";
+        data += raw + "\n";
+        lines.push_back(line);
+    }
+    PairReader r{std::string_view(data)};
+    for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
+        ASSERT_TRUE(r.ReadPair()) << i;
+        const std::int64_t code = kvd::dxf::ParseGroupCode(kvd::dxf::TrimBlanks(lines[i].substr(0, 255)));
+        ASSERT_EQ(r.Code(), code) << "line " << i + 1 << " \"" << lines[i] << "\"";
+        ASSERT_EQ(std::string(r.Value()), lines[i + 1].substr(0, 255)) << "line " << i + 2;
+        ASSERT_EQ(r.LineNumber(), i + 2);
+    }
+    EXPECT_FALSE(r.ReadPair());
 }
 
 TEST(DxfRecords, SixByteRealsReadStraightFromTheirBits) {
