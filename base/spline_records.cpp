@@ -7,6 +7,12 @@ namespace kvd {
 
 namespace {
 
+// Drawing programs write degrees up to about a dozen; a record claiming more
+// is read with this one, which keeps evaluation cheap (de Boor costs degree^2).
+constexpr float kHighestDegree = 25.0f;
+// Points a drawn spline may have in all: a huge one gets fewer per span.
+constexpr std::size_t kMostSamples = 1u << 16;
+
 bool IsSplineCode(unsigned code) { return code == ecSplinePoint || code == ecSplineLast; }
 
 bool Geometric(const TTempElement& e) { return !IsNonGeometricKind(e.Kind); }
@@ -49,7 +55,10 @@ std::vector<CurvePoint> SampleControlPoints(const SplineRecords& s, int perSpan)
     std::vector<CurvePoint> out;
     const std::size_t n = s.points.size();
     const int p = s.degree;
-    out.push_back(DeBoor(s, static_cast<std::size_t>(p), s.knots[p]));
+    // The curve's first point, in its first span that is not empty.
+    std::size_t first = p;
+    while (first + 1 < n && !(s.knots[first + 1] > s.knots[first])) ++first;
+    out.push_back(DeBoor(s, first, s.knots[first]));
     for (std::size_t k = p; k < n; ++k) {
         const double t0 = s.knots[k], t1 = s.knots[k + 1];
         if (!(t1 > t0)) continue;
@@ -125,7 +134,7 @@ SplineRecords ReadSplineRecords(const TTempElement* records, std::size_t runLeng
     }
     if (n < 2) return s;
     const float degree = first.Correction;
-    int p = std::isfinite(degree) ? static_cast<int>(std::lround(std::clamp(degree, 1.0f, 1000.0f))) : 1;
+    int p = std::isfinite(degree) ? static_cast<int>(std::lround(std::clamp(degree, 1.0f, kHighestDegree))) : 1;
     p = std::clamp(p, 1, static_cast<int>(n) - 1);
     s.degree = p;
     const std::size_t needed = n + p + 1;
@@ -143,6 +152,8 @@ SplineRecords ReadSplineRecords(const TTempElement* records, std::size_t runLeng
 }
 
 std::vector<CurvePoint> SampleSpline(const SplineRecords& s, int perSpan) {
+    if (!s.points.empty())
+        perSpan = std::min<int>(perSpan, static_cast<int>(std::max<std::size_t>(4, kMostSamples / s.points.size())));
     perSpan = std::max(perSpan, 1);
     if (s.fitPoints) return s.points.size() < 2 ? s.points : SampleFitPoints(s.points, perSpan);
     if (s.degree < 1 || s.knots.size() != s.points.size() + s.degree + 1) return s.points;

@@ -39,13 +39,15 @@ std::size_t SplineRunLength(const TTempElement* records, std::size_t count);
 // than the curve needs when it has few control points (the last record
 // carries counts, not knots); the missing ones close the knot vector as a
 // clamped end (repeats of the last knot held). A degree outside 1 .. points-1
-// is brought into it; a knot vector that is still not usable (decreasing,
+// (or above 25) is brought into it; a knot vector that is still not usable (decreasing,
 // empty domain, not finite) is replaced by the clamped uniform one.
 SplineRecords ReadSplineRecords(const TTempElement* records, std::size_t runLength);
 
 // Points along the curve, from its first to its last point: control points
 // evaluated by de Boor's algorithm at `perSpan` parameters per knot span; fit
 // points joined by a centripetal Catmull-Rom curve through each of them.
+// Splines of many points get fewer per span (at least 4), so that a drawn
+// spline stays within about 65 000 points plus 4 a span.
 std::vector<CurvePoint> SampleSpline(const SplineRecords& s, int perSpan = 32);
 
 }  // namespace kvd

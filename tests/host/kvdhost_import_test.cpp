@@ -187,6 +187,20 @@ TEST_F(KvdhostImport, DxfSplinesAreDrawnAsTheCurvesTheyDescribe) {
         EXPECT_GT(DistanceToDrawing(control, lines), 1.0) << control.x << ", " << control.y;
 }
 
+TEST_F(KvdhostImport, DxfSplineWithoutKnotsIsDrawnWithClampedOnes) {
+    // Degree 2, three control points, no knots in the file: the quadratic Bezier
+    // curve, whose middle is P0/4 + P1/2 + P2/4 = (10, 10).
+    std::ofstream(Path("s.dxf")) << "0\nSECTION\n2\nENTITIES\n0\nSPLINE\n8\n0\n71\n2\n72\n0\n73\n3\n"
+                                    "10\n0\n20\n0\n30\n0\n10\n10\n20\n20\n30\n0\n10\n20\n20\n0\n30\n0\n"
+                                    "0\nENDSEC\n0\nEOF\n";
+    KvdhostRun r = Import(Path("s.dxf"), "--svg " + Path("s.svg"));
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto lines = SvgPolylines(Read(Path("s.svg")));
+    for (SvgPoint p : {SvgPoint{0, 0}, SvgPoint{10, -10}, SvgPoint{20, 0}, SvgPoint{5, -7.5}})
+        EXPECT_LT(DistanceToDrawing(p, lines), 0.01) << p.x << ", " << p.y;
+    EXPECT_GT(DistanceToDrawing({10, -20}, lines), 5);
+}
+
 TEST_F(KvdhostImport, DxfTextsAreDrawnAsTextInsideThePicture) {
     KvdhostRun r = Import(Fixture("dxf/ezdxf_curves.dxf"), "--svg " + Path("c.svg"));
     ASSERT_EQ(r.status, 0) << r.out;
