@@ -10,6 +10,8 @@ namespace {
 // Drawing programs write degrees up to about a dozen; a record claiming more
 // is read with this one, which keeps evaluation cheap (de Boor costs degree^2).
 constexpr float kHighestDegree = 25.0f;
+// Distance between the points of a drawn span, in record units (mm).
+constexpr double kSampleStep = 0.5;
 // Points a drawn spline may have in all: a huge one gets fewer per span.
 constexpr std::size_t kMostSamples = 1u << 16;
 
@@ -62,9 +64,16 @@ std::vector<CurvePoint> SampleControlPoints(const SplineRecords& s, int perSpan)
     for (std::size_t k = p; k < n; ++k) {
         const double t0 = s.knots[k], t1 = s.knots[k + 1];
         if (!(t1 > t0)) continue;
-        for (int i = 1; i <= perSpan; ++i) {
+        // The span lies within its control points' polygon: its length sets
+        // how many points it needs (one about every half millimetre).
+        double polygon = 0;
+        for (std::size_t j = k - p; j < k; ++j)
+            polygon += std::hypot(s.points[j + 1].x - s.points[j].x, s.points[j + 1].y - s.points[j].y);
+        const double wanted = std::ceil(polygon / kSampleStep);
+        const int steps = std::isfinite(wanted) ? static_cast<int>(std::clamp(wanted, 4.0, double(perSpan))) : perSpan;
+        for (int i = 1; i <= steps; ++i) {
             // The span's own end is evaluated in it (it is the next span's start).
-            const double t = i == perSpan ? t1 : t0 + (t1 - t0) * i / perSpan;
+            const double t = i == steps ? t1 : t0 + (t1 - t0) * i / steps;
             out.push_back(DeBoor(s, k, t));
         }
     }

@@ -44,7 +44,8 @@ std::size_t SplineRunLength(const TTempElement* records, std::size_t count);
 SplineRecords ReadSplineRecords(const TTempElement* records, std::size_t runLength);
 
 // Points along the curve, from its first to its last point: control points
-// evaluated by de Boor's algorithm at `perSpan` parameters per knot span; fit
+// evaluated by de Boor's algorithm at up to `perSpan` parameters per knot
+// span (fewer, but at least 4, for spans shorter than perSpan / 2 mm); fit
 // points joined by a centripetal Catmull-Rom curve through each of them.
 // Splines of many points get fewer per span (at least 4), so that a drawn
 // spline stays within about 65 000 points plus 4 a span.
