@@ -57,4 +57,12 @@ std::uint32_t DecodeTextPart(const Real48& field) {
     return FloatBits(static_cast<float>(field.ToLongDouble()));
 }
 
+void AppendTextRecordBytes(const TTempElement& record, std::string& out) {
+    const std::uint32_t parts[7] = {DecodeTextPart(record.X),      DecodeTextPart(record.Y),
+                                    DecodeTextPart(record.Bulge),  FloatBits(record.Correction),
+                                    FloatBits(record.Inclination), FloatBits(record.Aux),
+                                    DecodeTextPart(record.Z)};
+    out.append(reinterpret_cast<const char*>(parts), sizeof parts);
+}
+
 }  // namespace kvd

@@ -8,7 +8,9 @@
 // Every library that writes or reads text records uses these two functions.
 #pragma once
 #include <cstdint>
+#include <string>
 
+#include "kvd/element.h"
 #include "kvd/real48.h"
 
 namespace kvd {
@@ -16,5 +18,13 @@ namespace kvd {
 Real48 EncodeTextPart(std::uint32_t bits);
 std::uint32_t DecodeTextPart(const Real48& field);
 std::uint32_t FloatBits(float f);
+
+// A text record carries this many characters after its header record.
+inline constexpr unsigned kTextBytesPerRecord = 28;
+
+// Appends the 28 bytes of one continuation record: its seven parts in the
+// order the text appender stored them (X, Y, Bulge, Correction, Inclination,
+// Aux, Z), each decoded as above.
+void AppendTextRecordBytes(const TTempElement& record, std::string& out);
 
 }  // namespace kvd

@@ -104,8 +104,12 @@ void DxfImport::ReadSpline() {
     };
     static thread_local std::vector<Prepared> points;
     static thread_local std::vector<double> knots;
+    // Fit points, used only when the spline has no control points (a curve
+    // given by the points it passes through): without them it would vanish.
+    static thread_local std::vector<DxfPoint> fits;
     points.clear();
     knots.clear();
+    fits.clear();
     std::int64_t degree = 0, knotCount = 0, controlCount = 0;
     std::size_t nextKnot = 0;  // the second point carries knots 1 to 3, counted from 1
     bool closed = false;
@@ -131,6 +135,7 @@ void DxfImport::ReadSpline() {
                 }
                 break;
             case 31:
+                if (points.empty()) fits.push_back(p[1]);
                 if (!closed && !points.empty() &&
                     std::hypot(p[1].x - points.back().x, p[1].y - points.back().y) > kFitPointTolerance)
                     closed = true;
@@ -138,7 +143,15 @@ void DxfImport::ReadSpline() {
             default: break;
         }
     }
-    if (points.empty()) return;
+    if (points.empty()) {
+        // Records as for control points; the counts of the first and last
+        // (no knots, no control points) tell a reader that they are fit points.
+        for (const DxfPoint& f : fits)
+            points.push_back({points.empty() ? kSplineFirst : kSplinePoint, f.x, f.y, {0, 0, 0}});
+        if (points.empty()) return;
+        knotCount = controlCount = 0;
+        points.front().f[0] = static_cast<float>(degree);
+    }
     StampElevation();
     Prepared& last = points.back();
     if (points.size() > 1) last.code = kSplineLast;

@@ -452,7 +452,8 @@ bool DxfImport::DispatchEntity() {
     else if (name == "MULTILEADER") ReadMultiLeader();
     else if (name == "ENDBLK") SkipEntity();
     else {
-        if (inEntities && !IsStructureName(name)) ++skippedEntities[std::string(name)];
+        if (inEntities && name == "ENDSEC") entitiesSectionEnded = true;
+        if (inEntities && !entitiesSectionEnded && !IsStructureName(name)) ++skippedEntities[std::string(name)];
         SkipEntity();
         return false;
     }

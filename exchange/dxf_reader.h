@@ -181,6 +181,9 @@ public:
     // Warnings given once per import.
     void WarnOnce(const std::string& key, const std::string& line);
     std::unordered_map<std::string, std::size_t> skippedEntities;  // unrecognised names
+    // After the ENTITIES section the reader still walks the file (OBJECTS of
+    // newer files); what it meets there are no drawing entities to count.
+    bool entitiesSectionEnded = false;
     std::uint64_t stopLine = 0;
     bool timedOut = false;
     bool userAborted = false;

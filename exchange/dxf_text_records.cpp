@@ -11,7 +11,7 @@ namespace kvd::dxf {
 std::int64_t BracePosition = 0;
 
 namespace {
-constexpr std::size_t kBytesPerRecord = 28;
+constexpr std::size_t kBytesPerRecord = kTextBytesPerRecord;
 constexpr long double kMillimetresPerInch = 25.4L;
 }  // namespace
 
@@ -56,14 +56,11 @@ std::string ReadTextRecords(const TTempElement* header, const TTempElement** nex
     }
     const long double count = header->Bulge.ToLongDouble();
     const std::size_t n = count > 0 ? static_cast<std::size_t>(std::llround(count)) : 0;
+    std::string record;
     while (text.size() < n && e && e->Kind == header->Kind) {
-        std::uint32_t part[7] = {DecodeTextPart(e->X), DecodeTextPart(e->Y), DecodeTextPart(e->Bulge), 0, 0, 0,
-                                 DecodeTextPart(e->Z)};
-        std::memcpy(&part[3], &e->Correction, 4);
-        std::memcpy(&part[4], &e->Inclination, 4);
-        std::memcpy(&part[5], &e->Aux, 4);
-        const char* bytes = reinterpret_cast<const char*>(part);
-        text.append(bytes, std::min(kBytesPerRecord, n - text.size()));
+        record.clear();
+        AppendTextRecordBytes(*e, record);
+        text.append(record, 0, std::min(record.size(), n - text.size()));
         e = e->Next;
     }
     if (next) *next = e;

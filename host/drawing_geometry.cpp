@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "base/contour_extents.h"
+#include "base/spline_records.h"
 #include "base/element_list.h"
 #include "templates/measurements.h"
 
@@ -56,13 +57,23 @@ void SampleArc(std::vector<QPointF>& out, QPointF p0, QPointF p1, unsigned code,
 
 std::vector<ContourPath> ContourPaths(const std::vector<TTempElement>& elements) {
     std::vector<ContourPath> out;
-    for (const TTempElement& e : elements) {
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const TTempElement& e = elements[i];
         if (!IsDrawnElement(e)) continue;
         unsigned code = kvd::KindCode(e.Kind);
         QPointF p(e.X.ToDouble(), e.Y.ToDouble());
         if (code == kvd::ecStart || out.empty()) {
             out.push_back({});
             out.back().colour = e.ColorR | (std::uint32_t{e.ColorG} << 8) | (std::uint32_t{e.ColorB} << 16);
+            if (code == kvd::ecStart) {
+                // A spline: the curve its records describe, not its control polygon.
+                if (const std::size_t run = kvd::SplineRunLength(&e, elements.size() - i)) {
+                    for (const kvd::CurvePoint& q : kvd::SampleSpline(kvd::ReadSplineRecords(&e, run)))
+                        out.back().points.emplace_back(q.x, q.y);
+                    i += run - 1;
+                    continue;
+                }
+            }
             out.back().points.push_back(p);
             if (code == kvd::ecStart) continue;
         }

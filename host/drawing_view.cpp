@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "host/drawing_geometry.h"
+#include "host/drawing_texts.h"
 
 namespace kvdhost {
 
@@ -31,6 +32,8 @@ void DrawingView::SetDrawing(std::vector<TTempElement> elements) {
 
 void DrawingView::ZoomToFit() {
     Extent box = DrawingExtent(elements_);
+    for (const DrawnText& t : DrawnTexts(elements_))
+        for (const auto& [x, y] : TextCorners(t)) box.Add(x, y);
     double w = std::max(box.maxX - box.minX, 1e-6), h = std::max(box.maxY - box.minY, 1e-6);
     if (box.Empty()) {
         scale_ = 1;
@@ -69,6 +72,20 @@ void DrawingView::Render(QPainter& p, const QSize&) const {
         } else {
             p.drawPath(path);
         }
+    }
+    // Texts at their baseline's start, as high as their records say.
+    p.setPen(Qt::black);
+    for (const DrawnText& t : DrawnTexts(elements_)) {
+        const double pixels = t.height * scale_;
+        if (!(pixels >= 1 && pixels < 10000)) continue;
+        QFont font("Sans Serif");
+        font.setPixelSize(static_cast<int>(std::lround(pixels)));
+        p.save();
+        p.setFont(font);
+        p.translate(ToScreen(t.x, t.y));
+        p.rotate(-t.rotation);
+        p.drawText(QPointF(0, 0), QString::fromStdString(t.text));
+        p.restore();
     }
 }
 

@@ -6,7 +6,9 @@
 #include <limits>
 #include <vector>
 
+#include "base/spline_records.h"
 #include "host/drawing_geometry.h"
+#include "host/drawing_texts.h"
 
 namespace kvdhost {
 
@@ -31,6 +33,20 @@ std::string Colour(std::uint32_t bgr) {
 
 bool Geometric(const TTempElement* e) { return !kvd::IsNonGeometricKind(e->Kind) && kvd::KindCode(e->Kind) <= 6; }
 
+std::string XmlEscaped(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string ElementListToSvg(const std::vector<TTempElement>& elements, const std::uint32_t* palette) {
@@ -40,6 +56,17 @@ std::string ElementListToSvg(const std::vector<TTempElement>& elements, const st
     Extent box = MeasureExactly(elements).box;
     for (const TTempElement& e : elements)
         if (Geometric(&e)) box.Add(e.X.ToDouble(), e.Y.ToDouble());
+    // Curves through fit points may pass outside their points; texts reach
+    // beyond their first point.
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        if (const std::size_t run = kvd::SplineRunLength(&elements[i], elements.size() - i)) {
+            for (const kvd::CurvePoint& q : kvd::SampleSpline(kvd::ReadSplineRecords(&elements[i], run)))
+                box.Add(q.x, q.y);
+            i += run - 1;
+        }
+    const std::vector<DrawnText> texts = DrawnTexts(elements);
+    for (const DrawnText& t : texts)
+        for (const auto& [x, y] : TextCorners(t)) box.Add(x, y);
     if (box.Empty()) box.Add(0, 0);
     const double w = box.maxX - box.minX, h = box.maxY - box.minY;
     const double size = std::max({w, h, 1.0});
@@ -69,8 +96,8 @@ std::string ElementListToSvg(const std::vector<TTempElement>& elements, const st
         path.clear();
     };
     double px = 0, py = 0;
-    for (const TTempElement& el : elements) {
-        const TTempElement* e = &el;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const TTempElement* e = &elements[i];
         if (!Geometric(e)) continue;
         unsigned code = kvd::KindCode(e->Kind);
         double x = e->X.ToDouble(), y = e->Y.ToDouble();
@@ -82,6 +109,16 @@ std::string ElementListToSvg(const std::vector<TTempElement>& elements, const st
             moved = false;
             sx = x;
             sy = y;
+            // A spline: the curve its records describe, not its control polygon.
+            if (const std::size_t run = kvd::SplineRunLength(e, elements.size() - i)) {
+                const std::vector<kvd::CurvePoint> curve = kvd::SampleSpline(kvd::ReadSplineRecords(e, run));
+                path = "M" + F(curve.front().x) + " " + F(curve.front().y);
+                for (std::size_t k = 1; k < curve.size(); ++k) path += " L" + F(curve[k].x) + " " + F(curve[k].y);
+                moved = true;
+                i += run - 1;
+                x = elements[i].X.ToDouble();
+                y = elements[i].Y.ToDouble();
+            }
         } else if (kvd::IsArcCode(code)) {
             moved = true;
             double b = std::fabs(e->Bulge.ToDouble());
@@ -106,6 +143,14 @@ std::string ElementListToSvg(const std::vector<TTempElement>& elements, const st
         py = y;
     }
     flush();
+    // Texts at their baseline's start, as high as their records say.
+    for (const DrawnText& t : texts) {
+        std::string at = F(t.x) + " " + F(t.y);
+        out += "<text x=\"" + F(t.x) + "\" y=\"" + F(t.y) + "\" font-size=\"" + F(t.height) +
+               "\" font-family=\"sans-serif\" fill=\"black\"";
+        if (t.rotation != 0) out += " transform=\"rotate(" + F(-t.rotation) + " " + at + ")\"";
+        out += ">" + XmlEscaped(t.text) + "</text>\n";
+    }
     out += "</svg>\n";
     return out;
 }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "host/dxf_option_bits.h"
 #include "host/element_json.h"
 #include "host/errors.h"
 #include "host/host_files.h"
@@ -89,30 +90,11 @@ std::vector<std::uint8_t> OptionsForRun(const fs::path& userFile, DxfFlavourChoi
     std::vector<std::uint8_t> b;
     if (fs::exists(userFile)) b = ReadBytes(userFile);
     if (f == DxfFlavourChoice::FromOptions) return b;
-    auto u16 = [&](std::size_t at) {
-        std::uint16_t v;
-        std::memcpy(&v, b.data() + at, 2);
-        return v;
-    };
-    const bool tagged = b.size() > 4 && u16(0) == 0 && u16(2) != 0 && b.size() >= 6 && u16(4) > 65519;
-    if (tagged) {
-        for (std::size_t at = 0; at + 4 <= b.size();) {
-            const std::uint16_t tag = u16(at), len = u16(at + 2);
-            if (tag == 1 && len == 4 && at + 8 <= b.size()) {
-                std::uint32_t bits;
-                std::memcpy(&bits, b.data() + at + 4, 4);
-                bits = WithFlavour(bits, f);
-                std::memcpy(b.data() + at + 4, &bits, 4);
-                return b;
-            }
-            if (tag == 0x7FFE) break;
-            at += 4 + static_cast<std::size_t>(len);
-        }
-    } else if (b.size() >= 4) {
+    if (const std::optional<std::size_t> at = OptionBitsOffset(b)) {
         std::uint32_t bits;
-        std::memcpy(&bits, b.data(), 4);
+        std::memcpy(&bits, b.data() + *at, 4);
         bits = WithFlavour(bits, f);
-        std::memcpy(b.data(), &bits, 4);
+        std::memcpy(b.data() + *at, &bits, 4);
         return b;
     }
     return MinimalOptionsFile(WithFlavour(0, f));

@@ -2,16 +2,20 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <sstream>
 
 #include <QString>
 
 #include "base/cp1252.h"
 #include "host/drawing_geometry.h"
+#include "host/dxf_option_bits.h"
 #include "host/element_json.h"
 #include "host/element_svg.h"
 #include "host/errors.h"
@@ -33,6 +37,10 @@ using ColoursFn = void (*)(std::uint32_t* table);
 
 // The exports read at most this many characters of a single-byte file name.
 constexpr std::size_t kShortNameLimit = 128;
+// The line the library logs on the entity types it did not convert.
+constexpr char kSkippedEntitiesMark[] = "Entities not imported:";
+// $INSUNITS of a drawing in inches.
+constexpr long kInchUnits = 1;
 // Plotter units per millimetre.
 constexpr double kPlotterUnitsPerMm = 40.0;
 
@@ -85,25 +93,52 @@ std::u16string Utf16(const std::string& utf8) {
     return q.toStdU16String();
 }
 
-// The warnings of the last DXF call: the library logs them as one
-// "ImportMessages: " entry, whose lines follow until the message box's entry.
-std::vector<std::string> WarningsFromLog(const std::string& hostDir) {
-    std::ifstream in(hostDir + "/LOGDX.TXT");
+struct DxfCallLog {
+    std::vector<std::string> warnings;
+    std::string skippedEntities;
+};
+
+std::string ReadLogText(const std::string& hostDir) {
+    std::ifstream in(hostDir + "/LOGDX.TXT", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// What the library logged about the last DXF call: its collected warnings,
+// logged as one "ImportMessages: " entry whose lines follow until the message
+// box's entry, and its line on skipped entities. The library begins a run of
+// the log (its "LOG-FILE" header) only when a call logs something: a log
+// that the call left as it was (`before`) holds nothing of it.
+DxfCallLog ReadDxfCallLog(const std::string& hostDir, const std::string& before) {
+    const std::string text = ReadLogText(hostDir);
+    if (text == before) return {};
+    std::istringstream in(text);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     std::size_t run = 0;
     for (std::size_t i = 0; i < lines.size(); ++i)
         if (lines[i].rfind("LOG-FILE", 0) == 0) run = i;
-    std::vector<std::string> out;
+    DxfCallLog out;
     const std::string mark = "ImportMessages: ";
     for (std::size_t i = run; i < lines.size(); ++i) {
+        if (lines[i].rfind(kSkippedEntitiesMark, 0) == 0) out.skippedEntities = lines[i];
         if (lines[i].rfind(mark, 0) != 0) continue;
-        out.clear();
-        if (lines[i].size() > mark.size()) out.push_back(lines[i].substr(mark.size()));
+        out.warnings.clear();
+        if (lines[i].size() > mark.size()) out.warnings.push_back(lines[i].substr(mark.size()));
         for (std::size_t j = i + 1; j < lines.size() && lines[j].rfind("ShowMessage: ", 0) != 0; ++j)
-            if (!lines[j].empty()) out.push_back(lines[j]);
+            if (!lines[j].empty()) out.warnings.push_back(lines[j]);
     }
     return out;
+}
+
+// The units the information record (the first record of a DXF import) names:
+// its Y holds $INSUNITS, scaled by 25.4 like the other values when the
+// inch-to-mm option was on. Nothing when the list does not begin with it.
+std::optional<long> InfoRecordUnits(const std::vector<kvd::TTempElement>& elements, bool inchOption) {
+    if (elements.empty() || elements.front().Kind != kvd::rkText) return std::nullopt;
+    double units = elements.front().Y.ToDouble();
+    if (inchOption) units /= 25.4;
+    if (!std::isfinite(units)) return std::nullopt;
+    return std::lround(units);
 }
 
 std::string Number(double v) {
@@ -159,6 +194,7 @@ ImportResult ImportDrawing(const std::string& path, const std::string& hostDir, 
     r.palette.assign(256, 0);
     colours(r.palette.data());
 
+    const std::string logBefore = r.format == ImportFormat::Dxf ? ReadLogText(hostDir) : std::string();
     kvd::TTempElement* list = nullptr;
     std::string failure;
     try {
@@ -189,7 +225,17 @@ ImportResult ImportDrawing(const std::string& path, const std::string& hostDir, 
     }
     dispose();
     if (!failure.empty()) throw HostError(failure);
-    if (r.format == ImportFormat::Dxf) r.warnings = WarningsFromLog(hostDir);
+    if (r.format == ImportFormat::Dxf) {
+        DxfCallLog log = ReadDxfCallLog(hostDir, logBefore);
+        r.warnings = std::move(log.warnings);
+        r.skippedEntities = std::move(log.skippedEntities);
+        const bool inchOption = (ReadDxfOptionBits(hostDir + "/KvdDxf.DEF") & kInchToMmOptionBit) != 0;
+        r.inInches = InfoRecordUnits(r.elements, inchOption) == kInchUnits;
+        if (r.inInches && !inchOption)
+            r.warnings.push_back(
+                "the drawing is in inches (the info record says so) and the inch-to-mm option is off: coordinates "
+                "are taken as mm");
+    }
     return r;
 }
 
@@ -260,6 +306,7 @@ int CmdImport(const std::vector<std::string>& a) {
         WriteTextFileAtomically(svg, ElementListToSvg(drawn, r.palette.data()));
     }
     std::printf("%s%s\n", ImportSummary(file, r).c_str(), svgNote.c_str());
+    if (!r.skippedEntities.empty()) std::printf("%s\n", r.skippedEntities.c_str());
     for (const std::string& w : r.warnings) std::fprintf(stderr, "warning: %s\n", w.c_str());
     return 0;
 }

@@ -21,7 +21,11 @@ struct ImportResult {
     ImportFormat format = ImportFormat::Dxf;
     std::vector<kvd::TTempElement> elements;  // as the export returned them
     kvd::TDxfImportInfo info{};               // DXF only
-    std::vector<std::string> warnings;        // the collected warnings of a DXF import
+    // The collected warnings of a DXF import, and kvdhost's own: a drawing in
+    // inches read as millimetres.
+    std::vector<std::string> warnings;
+    std::string skippedEntities;              // the library's log line "Entities not imported: ..."
+    bool inInches = false;                    // the info record names inches
     std::vector<std::uint32_t> palette;       // the library's colour table, entry 0 black
 };
 

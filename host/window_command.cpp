@@ -27,7 +27,9 @@ namespace {
 // An imported drawing in the palette's colours; HPGL stays in plotter units.
 void ShowImported(MainWindow& w, const std::string& file, const std::string& hostDir) {
     ImportResult r = ImportDrawing(file, hostDir);
-    const std::string summary = ImportSummary(file, r);
+    std::string summary = ImportSummary(file, r);
+    if (!r.skippedEntities.empty()) summary += "; " + r.skippedEntities;
+    for (const std::string& warning : r.warnings) summary += "; warning: " + warning;
     w.ShowDrawing(WithPaletteColours(std::move(r.elements), r.palette),
                   QString::fromStdString(file).section('/', -1));
     w.Report(QString::fromStdString(summary));

@@ -265,6 +265,24 @@ TEST_F(DxfEntities, SplineRecordsCarryDegreeAndKnots) {
     ExpectPoint(r.records[1], 1, -2, "control point");
 }
 
+TEST_F(DxfEntities, SplineOfFitPointsOnlyKeepsThem) {
+    // No control points, no knots: the curve is given by the points it passes through.
+    const auto r = Import(EntitiesFile(Pairs({{0, "SPLINE"}, {70, "0"}, {71, "3"}, {72, "0"}, {73, "0"}, {74, "3"},
+                                               {11, "0"}, {21, "0"}, {31, "0"}, {11, "5"}, {21, "4"}, {31, "0"},
+                                               {11, "9"}, {21, "1"}, {31, "0"}})));
+    ASSERT_EQ(r.records.size(), 3u);
+    EXPECT_EQ(Code(r.records[0]), 0u);
+    EXPECT_EQ(Code(r.records[1]), 4u);
+    EXPECT_EQ(Code(r.records[2]), 5u);
+    for (std::size_t i : {0u, 2u}) {
+        EXPECT_FLOAT_EQ(r.records[i].Correction, 3) << i;
+        EXPECT_FLOAT_EQ(r.records[i].Inclination, 0) << i;  // no knots
+        EXPECT_FLOAT_EQ(r.records[i].Aux, 0) << i;          // no control points
+    }
+    ExpectPoint(r.records[1], 5, -4, "fit point");
+    ExpectPoint(r.records[2], 9, -1, "last fit point");
+}
+
 TEST_F(DxfEntities, TextsAndTheirBytes) {
     const auto r = Import(EntitiesFile(Pairs({{0, "MTEXT"}, {10, "5"}, {20, "6"}, {40, "2.5"}, {50, "30"},
                                                {3, "{\\fArial|b0;Hello "}, {1, "world}!"}})));

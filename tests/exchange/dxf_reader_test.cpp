@@ -228,6 +228,12 @@ TEST_F(DxfReader, SkippedEntitiesAreCounted) {
     EXPECT_EQ(counts["HATCH"], 3u);
     EXPECT_EQ(counts["SOLID"], 1u);
     EXPECT_EQ(kvd::dxf::SkippedEntitiesLine(counts), "Entities not imported: HATCH x3, SOLID x1");
+
+    // The objects of a section after ENTITIES are not drawing entities left out.
+    const auto objects = Import(Pairs({{0, "SECTION"}, {2, "ENTITIES"}, {0, "HATCH"}, {0, "ENDSEC"}, {0, "SECTION"},
+                                       {2, "OBJECTS"}, {0, "DICTIONARY"}, {0, "LAYOUT"}, {0, "ENDSEC"}, {0, "EOF"}}));
+    ASSERT_EQ(objects.summary.skippedEntities.size(), 1u);
+    EXPECT_EQ(objects.summary.skippedEntities[0], std::make_pair(std::string("HATCH"), std::size_t{1}));
 }
 
 }  // namespace

@@ -5,11 +5,17 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "host/element_json.h"
 
@@ -108,6 +114,161 @@ TEST_F(KvdhostImport, EmptyImportsAndFailures) {
     KvdhostRun missing = Import(Path("missing.plt"));
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.out.find("missing.plt"), std::string::npos) << missing.out;
+}
+
+// ---- what an operator sees of a DXF import ---------------------------------
+
+struct SvgPoint {
+    double x, y;
+};
+
+// The polylines of an SVG written by kvdhost: paths of M and L commands only
+// (arcs, crosses and the like are not needed here).
+std::vector<std::vector<SvgPoint>> SvgPolylines(const std::string& svg) {
+    std::vector<std::vector<SvgPoint>> out;
+    static const std::regex path(" d=\"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), path); it != std::sregex_iterator(); ++it) {
+        const std::string d = (*it)[1];
+        if (d.find_first_not_of("ML0123456789.- ") != std::string::npos) continue;
+        std::vector<SvgPoint> line;
+        std::istringstream in(d);
+        for (std::string cmd; in >> cmd;) {
+            SvgPoint q{std::stod(cmd.substr(1)), 0};
+            in >> q.y;
+            line.push_back(q);
+        }
+        out.push_back(line);
+    }
+    return out;
+}
+
+double DistanceToSegment(SvgPoint p, SvgPoint a, SvgPoint b) {
+    const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+double DistanceToDrawing(SvgPoint p, const std::vector<std::vector<SvgPoint>>& lines) {
+    double best = std::numeric_limits<double>::max();
+    for (const auto& l : lines)
+        for (std::size_t i = 0; i < l.size(); ++i)
+            best = std::min(best, DistanceToSegment(p, l[i], l[i + 1 < l.size() ? i + 1 : i]));
+    return best;
+}
+
+TEST_F(KvdhostImport, DxfSplinesAreDrawnAsTheCurvesTheyDescribe) {
+    KvdhostRun r = Import(Fixture("dxf/ezdxf_curves.dxf"), "--svg " + Path("c.svg"));
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto lines = SvgPolylines(Read(Path("c.svg")));
+    ASSERT_FALSE(lines.empty());
+    // Points of the two splines as ezdxf 0.18 evaluates them (BSpline.point at
+    // 10, 30, 50, 70 and 90 % of the domain), Y turned as the records hold it.
+    const struct {
+        const char* what;
+        SvgPoint p;
+    } onCurve[] = {
+        {"cubic, ends", {10, 0}},           {"cubic, ends", {80, -20}},
+        {"cubic t=0.4", {20.524444, -24.017778}}, {"cubic t=1.2", {34.955556, -29.093333}},
+        {"cubic t=2", {45.0, -18.888889}},  {"cubic t=2.8", {55.044444, -4.417778}},
+        {"cubic t=3.6", {69.475556, 1.386667}},
+        {"quadratic, ends", {85, 0}},       {"quadratic, ends", {110, 0}},
+        {"quadratic t=0.2", {87.1, -10.8}}, {"quadratic t=0.6", {91.9, -25.2}},
+        {"quadratic t=1", {97.5, -30.0}},   {"quadratic t=1.4", {103.1, -25.2}},
+        {"quadratic t=1.8", {107.9, -10.8}},
+        // The spline given only by fit points passes through each of them.
+        {"fit point", {10, -45}}, {"fit point", {30, -55}}, {"fit point", {50, -45}}, {"fit point", {70, -55}},
+    };
+    for (const auto& c : onCurve)
+        EXPECT_LT(DistanceToDrawing(c.p, lines), 0.01) << c.what << " (" << c.p.x << ", " << c.p.y << ")";
+    // The control polygon is not what is drawn: inner control points lie off the curves.
+    for (SvgPoint control : {SvgPoint{20, -30}, SvgPoint{40, -35}, SvgPoint{70, 10}, SvgPoint{90, -30},
+                             SvgPoint{105, -30}})
+        EXPECT_GT(DistanceToDrawing(control, lines), 1.0) << control.x << ", " << control.y;
+}
+
+TEST_F(KvdhostImport, DxfSplineWithoutKnotsIsDrawnWithClampedOnes) {
+    // Degree 2, three control points, no knots in the file: the quadratic Bezier
+    // curve, whose middle is P0/4 + P1/2 + P2/4 = (10, 10).
+    std::ofstream(Path("s.dxf")) << "0\nSECTION\n2\nENTITIES\n0\nSPLINE\n8\n0\n71\n2\n72\n0\n73\n3\n"
+                                    "10\n0\n20\n0\n30\n0\n10\n10\n20\n20\n30\n0\n10\n20\n20\n0\n30\n0\n"
+                                    "0\nENDSEC\n0\nEOF\n";
+    KvdhostRun r = Import(Path("s.dxf"), "--svg " + Path("s.svg"));
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto lines = SvgPolylines(Read(Path("s.svg")));
+    for (SvgPoint p : {SvgPoint{0, 0}, SvgPoint{10, -10}, SvgPoint{20, 0}, SvgPoint{5, -7.5}})
+        EXPECT_LT(DistanceToDrawing(p, lines), 0.01) << p.x << ", " << p.y;
+    EXPECT_GT(DistanceToDrawing({10, -20}, lines), 5);
+}
+
+TEST_F(KvdhostImport, DxfTextsAreDrawnAsTextInsideThePicture) {
+    KvdhostRun r = Import(Fixture("dxf/ezdxf_curves.dxf"), "--svg " + Path("c.svg"));
+    ASSERT_EQ(r.status, 0) << r.out;
+    // TEXT at (10,-30) in the file, height 5, rotated 15 degrees counter-clockwise.
+    EXPECT_NE(Read(Path("c.svg")).find("<text x=\"10\" y=\"30\" font-size=\"5\" font-family=\"sans-serif\" "
+                                       "fill=\"black\" transform=\"rotate(-15 10 30)\">Top &amp; &lt;edge&gt; of "
+                                       "slab 120x100, polished</text>"),
+              std::string::npos)
+        << Read(Path("c.svg"));
+
+    // A drawing of one text: the picture reaches over the text, not only its first point.
+    std::ofstream(Path("text.dxf")) << "0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n10\n1\n"
+                                       "ABCDEFGHIJ\n0\nENDSEC\n0\nEOF\n";
+    KvdhostRun t = Import(Path("text.dxf"), "--svg " + Path("t.svg"));
+    ASSERT_EQ(t.status, 0) << t.out;
+    const std::string svg = Read(Path("t.svg"));
+    std::smatch box;
+    ASSERT_TRUE(std::regex_search(svg, box, std::regex("viewBox=\"([-0-9.]+) ([-0-9.]+) ([-0-9.]+) ([-0-9.]+)\"")));
+    const double x = std::stod(box[1]), y = std::stod(box[2]), w = std::stod(box[3]), h = std::stod(box[4]);
+    EXPECT_LE(x, 0);
+    EXPECT_GE(x + w, 50);  // ten characters 10 high
+    EXPECT_LE(y, -10);     // above the baseline (Y down)
+    EXPECT_GE(y + h, 0);
+    EXPECT_NE(svg.find(">ABCDEFGHIJ</text>"), std::string::npos) << svg;
+}
+
+TEST_F(KvdhostImport, SkippedEntitiesAndDrawingsInInches) {
+    // HATCH and SOLID are not converted; the file's OBJECTS section is no drawing content.
+    KvdhostRun curves = Import(Fixture("dxf/ezdxf_curves.dxf"));
+    ASSERT_EQ(curves.status, 0) << curves.out;
+    EXPECT_NE(curves.out.find("no warnings\nEntities not imported: HATCH x3, SOLID x1\n"), std::string::npos)
+        << curves.out;
+    EXPECT_EQ(curves.out.find("DICTIONARY"), std::string::npos) << curves.out;
+
+    // $INSUNITS 1 with the inch option off: a warning, counted; still a success.
+    // The previous import's log line is not this one's.
+    KvdhostRun inches = Import(Fixture("dxf/ezdxf_inches.dxf"));
+    EXPECT_EQ(inches.status, 0) << inches.out;
+    EXPECT_NE(inches.out.find("x 0..2 y -1..0 mm, 1 warnings"), std::string::npos) << inches.out;
+    EXPECT_NE(inches.out.find("warning: the drawing is in inches (the info record says so) and the inch-to-mm "
+                              "option is off: coordinates are taken as mm"),
+              std::string::npos)
+        << inches.out;
+    EXPECT_EQ(inches.out.find("Entities not imported"), std::string::npos) << inches.out;
+
+    // With the option on the library scales the drawing, and there is nothing to warn about.
+    const unsigned char options[] = {0, 0, 2, 0, 0xF1, 0xFF, 0xFF, 0x7F, 8, 0, 30, 0, 0, 0, 0, 0, 0, 0,
+                                     1, 0, 4, 0, 1 << 5, 0, 0, 0, 0xFE, 0x7F, 2, 0, 0xE1, 0xEE};
+    std::ofstream(Path("host/KvdDxf.DEF"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(options), sizeof options);
+    KvdhostRun scaled = Import(Fixture("dxf/ezdxf_inches.dxf"));
+    EXPECT_EQ(scaled.status, 0) << scaled.out;
+    EXPECT_NE(scaled.out.find("x 0..50.8 y -25.4..0 mm, no warnings"), std::string::npos) << scaled.out;
+    EXPECT_EQ(scaled.out.find("warning:"), std::string::npos) << scaled.out;
+}
+
+TEST_F(KvdhostImport, WarningsAreThoseOfThisImportOnly) {
+    std::ofstream(Path("odd.dxf")) << "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n500\nx\n10\n0\n20\n0\n11\n1\n"
+                                      "21\n0\n0\nENDSEC\n0\nEOF\n";
+    KvdhostRun loud = Import(Path("odd.dxf"), "--report-codes");
+    EXPECT_EQ(loud.status, 0) << loud.out;
+    EXPECT_NE(loud.out.find("1 warnings"), std::string::npos) << loud.out;
+    EXPECT_NE(loud.out.find("warning: Invalid Group Code 500"), std::string::npos) << loud.out;
+    // The same folder, a file that logs nothing: the earlier warning is not repeated.
+    KvdhostRun quiet = Import(Fixture("dxf/inkscape_r12.dxf"));
+    EXPECT_EQ(quiet.status, 0) << quiet.out;
+    EXPECT_NE(quiet.out.find("no warnings"), std::string::npos) << quiet.out;
+    EXPECT_EQ(quiet.out.find("Invalid Group Code"), std::string::npos) << quiet.out;
 }
 
 class KvdhostDxfOptions : public KvdhostImport {};
