@@ -218,8 +218,19 @@ std::vector<SaveCase> Cases() {
                                             f.string()},
                                            {"KVD_HOST_DIR=" + f.string()});
                      }});
-    // The DXF export joins here:
-    //   {"DXF export", {"out.dxf"}, true, [](f, v) { ... {KvdHost(), "export", in, out.dxf} }}
+    // The DXF export in each flavour, over an older export of the same
+    // flavour. Its private work folder goes under the case's folder (TMPDIR),
+    // so what a killed export leaves behind is counted and cleared.
+    for (const char* flavour : {"lw", "natural", "plain"}) {
+        cases.push_back({std::string("DXF export, ") + flavour + " (kvdhost export)", {"out.dxf"}, true,
+                         [flavour](const fs::path& f, int v) {
+                             const fs::path in = f / (v ? "new.json" : "old.json");
+                             WriteText(in, RectanglesJson(v ? 300 : 2, v ? 20 : 40));
+                             return Command({KvdHost(), "export", in.string(), (f / "out.dxf").string(), "--flavour",
+                                             flavour, "--host-dir", f.string()},
+                                            {"KVD_HOST_DIR=" + f.string(), "TMPDIR=" + f.string()});
+                         }});
+    }
     return cases;
 }
 
