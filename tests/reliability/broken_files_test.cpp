@@ -459,33 +459,39 @@ std::vector<NamedCase> NamedCases() {
     // number that is not one, a refusal of the binary encoding, and a warning
     // when blocks nest too deep, insert themselves or multiply past the budget.
     const std::string dxf = "DXF (ezdxf)";
+    // A LINE whose first X is `x`.
+    auto lineWithX = [](const std::string& x) {
+        return Text(EntitiesOnly(Pairs({{0, "LINE"}, {8, "0"}, {10, x}, {20, "0"}, {11, "1"}, {21, "1"}})));
+    };
+    const std::string overBudget = "Block inserts would make more than 4000000 records";
     c.push_back({dxf, "the data ending right after a BLOCK line",
                  Text(Pairs({{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}})), ""});
     c.push_back({dxf, "an LWPOLYLINE counting 2^31 - 1 vertices and holding two",
                  Text(EntitiesOnly(Pairs({{0, "LWPOLYLINE"}, {8, "0"}, {90, "2147483647"}, {70, "0"}, {10, "0"},
                                           {20, "0"}, {10, "5"}, {20, "5"}}))),
                  ""});
-    c.push_back({dxf, "65,535 nested blocks, each inserting the next", Text(NestedBlocks(65535)), "Blocks nested more than 64 levels deep"});
+    c.push_back({dxf, "65,535 nested blocks, each inserting the next", Text(NestedBlocks(65535)),
+                 "Blocks nested more than 64 levels deep"});
     {
         std::string ring;
         const std::string names = "ABCDEFGHIJ";
         for (std::size_t i = 0; i < names.size(); ++i)
-            ring += BlockDefinition(names.substr(i, 1), kDxfLine + InsertOf(names.substr((i + 1) % names.size(), 1), "1"));
+            ring += BlockDefinition(names.substr(i, 1),
+                                    kDxfLine + InsertOf(names.substr((i + 1) % names.size(), 1), "1"));
         c.push_back({dxf, "ten blocks inserting each other in a ring (A to J, J to A)",
                      Text(BlocksAndEntities(ring, InsertOf("A"))), "Block A inserts itself"});
     }
-    c.push_back({dxf, "empty blocks inserting the next twice through 60 levels", Text(DoublingBlocks(60, "")), "Block inserts would make more than 4000000 records"});
-    c.push_back({dxf, "a line in blocks inserting the next twice through 60 levels", Text(DoublingBlocks(60, kDxfLine)),
-                 "Block inserts would make more than 4000000 records"});
-    c.push_back({dxf, "letters where a coordinate belongs",
-                 Text(EntitiesOnly(Pairs({{0, "LINE"}, {8, "0"}, {10, "abc"}, {20, "0"}, {11, "1"}, {21, "1"}}))), "threw: DXF line 10: \"abc\" is not a number"});
-    c.push_back({dxf, "a coordinate of 400 digits",
-                 Text(EntitiesOnly(Pairs({{0, "LINE"}, {8, "0"}, {10, std::string(400, '9')}, {20, "0"}, {11, "1"}, {21, "1"}}))), ""});
-    c.push_back({dxf, "a NUL byte inside a coordinate",
-                 Text(EntitiesOnly(Pairs({{0, "LINE"}, {8, "0"}, {10, std::string("1\0" "5", 3)}, {20, "0"}, {11, "1"}, {21, "1"}}))),
+    c.push_back({dxf, "empty blocks inserting the next twice through 60 levels", Text(DoublingBlocks(60, "")),
+                 overBudget});
+    c.push_back({dxf, "a line in blocks inserting the next twice through 60 levels",
+                 Text(DoublingBlocks(60, kDxfLine)), overBudget});
+    c.push_back({dxf, "letters where a coordinate belongs", lineWithX("abc"),
+                 "threw: DXF line 10: \"abc\" is not a number"});
+    c.push_back({dxf, "a coordinate of 400 digits", lineWithX(std::string(400, '9')), ""});
+    c.push_back({dxf, "a NUL byte inside a coordinate", lineWithX(std::string("1\0" "5", 3)),
                  "threw: DXF line 10: \"1\\x005\" is not a number"});
-    c.push_back({dxf, "NUL bytes for a group code",
-                 Text(EntitiesOnly(std::string(8, '\0') + "\nLINE\n" + kDxfLine)), ""});
+    c.push_back({dxf, "NUL bytes for a group code", Text(EntitiesOnly(std::string(8, '\0') + "\nLINE\n" + kDxfLine)),
+                 ""});
     c.push_back({dxf, "a group code past 64 bits",
                  Text(EntitiesOnly(Pairs({{0, "LINE"}, {8, "0"}}) + "99999999999999999999999\n5\n" + kDxfLine)), ""});
     {
