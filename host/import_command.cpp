@@ -85,10 +85,20 @@ std::u16string Utf16(const std::string& utf8) {
     return q.toStdU16String();
 }
 
+std::uintmax_t LogSize(const std::string& hostDir) {
+    std::error_code ec;
+    const std::uintmax_t n = fs::file_size(hostDir + "/LOGDX.TXT", ec);
+    return ec ? 0 : n;
+}
+
 // The warnings of the last DXF call: the library logs them as one
 // "ImportMessages: " entry, whose lines follow until the message box's entry.
-std::vector<std::string> WarningsFromLog(const std::string& hostDir) {
+// Only what the call appended (from byte `from`) is read: an import that
+// warns of nothing must not show the warnings of an earlier one. A log that
+// shrank in between (trimmed when it opened) is read from its start.
+std::vector<std::string> WarningsFromLog(const std::string& hostDir, std::uintmax_t from) {
     std::ifstream in(hostDir + "/LOGDX.TXT");
+    if (from <= LogSize(hostDir)) in.seekg(static_cast<std::streamoff>(from));
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     std::size_t run = 0;
@@ -161,6 +171,7 @@ ImportResult ImportDrawing(const std::string& path, const std::string& hostDir, 
 
     kvd::TTempElement* list = nullptr;
     std::string failure;
+    const std::uintmax_t logBefore = LogSize(hostDir);
     try {
         switch (r.format) {
             case ImportFormat::Dxf: {
@@ -189,7 +200,7 @@ ImportResult ImportDrawing(const std::string& path, const std::string& hostDir, 
     }
     dispose();
     if (!failure.empty()) throw HostError(failure);
-    if (r.format == ImportFormat::Dxf) r.warnings = WarningsFromLog(hostDir);
+    if (r.format == ImportFormat::Dxf) r.warnings = WarningsFromLog(hostDir, logBefore);
     return r;
 }
 
