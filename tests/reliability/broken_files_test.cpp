@@ -79,8 +79,6 @@ using ReadFn = std::function<std::string(const Bytes&)>;
 
 std::string LastLogLine() { return kvd::Log().lastMessage; }
 
-struct Input;
-
 struct Reader {
     std::string name;
     fs::path sample;  // a good file, from the fixtures or the fuzz corpus
@@ -145,7 +143,7 @@ std::string NestedBlocks(int count) {
     return BlocksAndEntities(blocks, InsertOf("B0"));
 }
 
-// Blocks inserting the next one twice through `levels` levels: 2^levels
+// Blocks inserting the next one twice through `levels` levels: 2^(levels - 1)
 // copies of what the last one holds.
 std::string DoublingBlocks(int levels, const std::string& leaf) {
     std::string blocks;
@@ -230,7 +228,12 @@ std::vector<Reader> Readers() {
         std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
         std::string m = Caught([&] {
             TDxfImportInfo info{};
-            dxf::ImportDxfFile(file.string(), info);
+            try {
+                dxf::ImportDxfFile(file.string(), info);
+            } catch (...) {
+                dxf::DisposeImportList();  // what was read before the error is kept for the caller to free
+                throw;
+            }
             dxf::DisposeImportList();
         });
         fs::remove_all(dir);
