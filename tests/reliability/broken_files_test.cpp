@@ -245,6 +245,20 @@ std::vector<Reader> Readers() {
         d.timeCapMs = dxf::DxfImportTimeLimitMs;
         r.push_back(d);
     }
+    // The WMF file path checks the headers on the first bytes and reads only
+    // as far as the metafile's own length says.
+    r.push_back({"WMF file", fixtures / "wmf" / "inkscape_shapes.wmf", [](const Bytes& b) {
+                     char tmpl[] = "/tmp/kvd-broken-wmf-XXXXXX";
+                     const fs::path dir = ::mkdtemp(tmpl);
+                     const fs::path file = dir / "broken.wmf";
+                     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
+                     std::string m = Caught([&] {
+                         dxf::ImportWmfFile(file.string());
+                         dxf::DisposeImportList();
+                     });
+                     fs::remove_all(dir);
+                     return m;
+                 }});
     r.push_back({"vector font (older)", fontCorpus / "small_older_centre", [](const Bytes& b) {
                      kvd::ResetLogForTesting();
                      fonts::FontFileContents f = fonts::ParseFontFile(b.data(), b.size(), fonts::FontKind::Older);
@@ -455,6 +469,7 @@ std::vector<NamedCase> NamedCases() {
     c.push_back({"templates settings file", "a record longer than the file", Bytes{0, 0, 2, 0, 0xF1, 0xFF, 5, 0, 0xFF, 0x7F, 1},
                  "runs past the end"});
     c.push_back({"WMF", "NUL bytes", Bytes(4096, 0), "no standard metafile header"});
+    c.push_back({"WMF file", "a text line", Text(std::string(4096, 'A')), "no standard metafile header at the start of"});
     c.push_back({"vector font (older)", "records of an unknown type", Bytes(24 * 1000, 'A'), "and 900 more records"});
     c.push_back({"host drawing (.ZW7)", "a text file", Text("KVDZW7 is not a drawing\n"), "not a drawing file (wrong magic) (offset 0)"});
     c.push_back({"relief (.ZCS)", "empty", {}, "too short for a relief file (offset 0)"});
