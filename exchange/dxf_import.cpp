@@ -233,8 +233,16 @@ double DxfImport::Real() const {
     }
     if (first == last || end != last || (ec != std::errc() && ec != std::errc::result_out_of_range) ||
         !std::isfinite(v) || signAfterPlus)
-        throw kvd::Error("DXF line " + std::to_string(pairs_.LineNumber()) + ": \"" + std::string(value) +
-                         "\" is not a number");
+    {
+        // Control bytes (a NUL would end the message early) are shown as \xNN.
+        std::string shown;
+        for (const char ch : value) {
+            const unsigned char u = static_cast<unsigned char>(ch);
+            if (u >= ' ') shown += ch;
+            else shown += std::string("\\x") + "0123456789ABCDEF"[u >> 4] + "0123456789ABCDEF"[u & 15];
+        }
+        throw kvd::Error("DXF line " + std::to_string(pairs_.LineNumber()) + ": \"" + shown + "\" is not a number");
+    }
     return v;
 }
 
@@ -483,8 +491,10 @@ void DxfImport::HeaderPhase() {
                 ForgetLayerStates();
             } else if (blocksFlag && value == "BLOCK") {
                 ReadBlockDefinition();
-                // The pair that ended the block (ENDBLK, or an ENDSEC) is looked at again.
-                if (code == 0) pairPending = true;
+                // The pair that ended the block (ENDBLK, or an ENDSEC) is looked at again;
+                // a block cut off by the end of the data or a stop has none (its BLOCK
+                // pair would be read again, and again).
+                if (code == 0 && !Stopped()) pairPending = true;
             }
             continue;
         }

@@ -12,7 +12,10 @@
 
 namespace kvd::dxf {
 
-std::uint64_t DxfInsertRecordLimit = 16'000'000;
+// 4 million records take 256 MB of the low heap, about half of what it can
+// place; past that a nested insert would fail the whole import for want of
+// low memory instead of leaving the rest out with a warning.
+std::uint64_t DxfInsertRecordLimit = 4'000'000;
 
 namespace {
 constexpr double kMillimetresPerInch = 25.4;
@@ -62,6 +65,20 @@ void DxfImport::ReadInsert() {
 
 void DxfImport::ExpandBlock(DxfBlock& block, const Affine& t, std::vector<const DxfBlock*>& stack) {
     const double k = InchUnits ? kMillimetresPerInch : 1.0;
+    // Every expansion counts against the budget, not only the records it
+    // copies: blocks that only insert other blocks, each twice, cost a walk
+    // that doubles with every level even when nothing is copied. The clock
+    // is checked on the running count, since most blocks are small.
+    auto spend = [this] {
+        if (++expandedRecords_ > DxfInsertRecordLimit) {
+            WarnOnce("budget", "Block inserts would make more than " + std::to_string(DxfInsertRecordLimit) +
+                                   " records: the inserts beyond were left out");
+            return false;
+        }
+        if ((expandedRecords_ & 4095u) == 0) CheckUserAbortNow();
+        return !aborted();
+    };
+    if (!spend()) return;
     if (block.labelFlag == 9) {
         const double lx = block.labelX * k, ly = block.labelY * k;
         const double wx = t.a * lx + t.b * ly + t.e, wy = t.c * lx + t.d * ly + t.f;
@@ -80,13 +97,8 @@ void DxfImport::ExpandBlock(DxfBlock& block, const Affine& t, std::vector<const 
         AddImportMessage("Block " + block.name +
                          " is inserted with unequal X and Y scales: its arcs are kept as circular arcs");
     }
-    std::uint32_t sinceClock = 0;
-    for (const TTempElement* e = block.head; e && !aborted(); e = e->Next) {
-        if (++expandedRecords_ > DxfInsertRecordLimit) {
-            WarnOnce("budget", "Block inserts would make more than " + std::to_string(DxfInsertRecordLimit) +
-                                   " records: the inserts beyond were left out");
-            return;
-        }
+    for (const TTempElement* e = block.head; e; e = e->Next) {
+        if (!spend()) return;
         TTempElement copy = *e;
         const unsigned c = KindCode(copy.Kind);
         if (!identity && !IsNonGeometricKind(copy.Kind) && c <= 6) {
@@ -101,10 +113,6 @@ void DxfImport::ExpandBlock(DxfBlock& block, const Affine& t, std::vector<const 
         }
         TTempElement* added = AppendElement(CurrentListHead, CurrentListTail, copy);
         if (c == ecStart) CurrentContourStart = added;
-        if (++sinceClock >= 4096) {
-            sinceClock = 0;
-            CheckUserAbortNow();
-        }
     }
     for (const BlockChild& child : block.children) {
         if (aborted()) return;

@@ -150,13 +150,57 @@ void ImportWmfBytes(const std::uint8_t* data, std::size_t size) {
     EndImportList();
 }
 
+namespace {
+
+constexpr std::size_t kPlaceableHeaderBytes = 22;
+constexpr std::size_t kStandardHeaderBytes = 18;
+
+std::uint16_t Word(const std::uint8_t* b, std::size_t at) { return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8)); }
+
+// Where the metafile's standard header starts in `head` (the first bytes of
+// the file): at 0, or right after a placeable header; npos when neither
+// holds one (file type 1 or 2, 9 words of header, version 0x0300).
+std::size_t StandardHeaderAt(const std::uint8_t* head, std::size_t size) {
+    std::size_t at = 0;
+    if (size >= 4 && (Word(head, 0) | (std::uint32_t{Word(head, 2)} << 16)) == kPlaceableKey) at = kPlaceableHeaderBytes;
+    if (size < at + kStandardHeaderBytes) return std::string::npos;
+    const std::uint16_t type = Word(head, at);
+    if ((type != 1 && type != 2) || Word(head, at + 2) != 9 || Word(head, at + 4) != 0x0300) return std::string::npos;
+    return at;
+}
+
+}  // namespace
+
 void ImportWmfFile(const std::string& path) {
     StreamPtr s(OpenFileStream(path, FileMode::Read));
     const std::int64_t size = StreamSize(s.get());
     std::vector<std::uint8_t> bytes;
     if (size >= static_cast<std::int64_t>(kMinimumFileSize)) {
-        bytes.resize(static_cast<std::size_t>(size));
-        ReadExact(s.get(), bytes.data(), size);
+        // The headers first, so that a file that is no metafile is refused
+        // before the rest of it is read.
+        std::uint8_t head[kPlaceableHeaderBytes + kStandardHeaderBytes];
+        const std::size_t headSize = static_cast<std::size_t>(std::min<std::int64_t>(size, sizeof head));
+        ReadExact(s.get(), head, static_cast<std::int64_t>(headSize));
+        const std::size_t at = StandardHeaderAt(head, headSize);
+        if (at == std::string::npos) {
+            WriteLog("WMF: no standard metafile header at the start of " + path);
+            ImportWmfBytes(nullptr, 0);
+            return;
+        }
+        // The standard header gives the metafile's length in words; a file
+        // claiming less than its header, or more than the file holds, is read
+        // to its end.
+        const std::uint64_t words = Word(head, at + 6) | (std::uint64_t{Word(head, at + 8)} << 16);
+        std::uint64_t length = static_cast<std::uint64_t>(size);
+        if (2 * words >= kStandardHeaderBytes && at + 2 * words < length) {
+            WriteLog("WMF: " + std::to_string(length - at - 2 * words) + " bytes after the metafile's own length (" +
+                     std::to_string(2 * words) + " bytes) are left out");
+            length = at + 2 * words;
+        }
+        bytes.resize(static_cast<std::size_t>(length));
+        std::copy(head, head + std::min<std::uint64_t>(headSize, length), bytes.begin());
+        if (length > headSize)
+            ReadExact(s.get(), bytes.data() + headSize, static_cast<std::int64_t>(length - headSize));
     }
     ImportWmfBytes(bytes.data(), bytes.size());
 }

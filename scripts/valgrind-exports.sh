@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Valgrind memcheck over kvdhost running every export of the libraries:
 # imports of the HPGL and WMF fixtures, the templates dialog on every tab
-# (run-all, headless), piece save and load, the exchange options dialog.
+# (run-all, headless), piece save and load, the exchange options dialog, the
+# DXF import and the DXF export in each flavour.
 # Reports, per run, invalid accesses (memcheck errors) and definitely lost
 # bytes; Qt, fontconfig and Mesa noise is suppressed by valgrind.supp.
 #
@@ -25,7 +26,7 @@ kvdhost="$bin/kvdhost"
 printf 'check CheckBox14 on\nset Edit2 CORREZIONE\nclick BitBtn1\n' >"$out/options.kvds"
 
 # One row per run: a name, then kvdhost's arguments. A new export joins
-# with one row (DXF: see the commented rows).
+# with one row.
 runs=(
   "import-hpgl-pic2plot|import $src/tests/fixtures/hpgl/pic2plot_shapes.hpgl --json $out/pic2plot.json --svg $out/pic2plot.svg"
   "import-hpgl-inkscape|import $src/tests/fixtures/hpgl/inkscape_shapes.hpgl --json $out/inkscape_hpgl.json"
@@ -37,10 +38,12 @@ runs=(
   "piece-load|piece dump $out/saved.piece --json $out/saved.json"
   "piece-load-all-tabs|piece dump $out/run-all/templates.piece"
   "dxf-options-dialog|dxf-options --script $out/options.kvds --host-dir $host"
-  # "import-dxf|import $src/tests/fixtures/dxf/<file>.dxf --json $out/dxf.json"
-  # "export-dxf-lw|export $out/pic2plot.json $out/lw.dxf --flavour lw"
-  # "export-dxf-natural|export $out/pic2plot.json $out/natural.dxf --flavour natural"
-  # "export-dxf-plain|export $out/pic2plot.json $out/plain.dxf --flavour plain"
+  "import-dxf-ezdxf|import $src/tests/fixtures/dxf/ezdxf_r2018.dxf --json $out/dxf.json --svg $out/dxf.svg"
+  "import-dxf-dxflib|import $src/tests/fixtures/dxf/dxflib_r12.dxf --json $out/dxflib.json"
+  # The exports read the drawing the HPGL import row wrote (run it first).
+  "export-dxf-lw|export $out/pic2plot.json $out/lw.dxf --flavour lw --host-dir $host"
+  "export-dxf-natural|export $out/pic2plot.json $out/natural.dxf --flavour natural --host-dir $host"
+  "export-dxf-plain|export $out/pic2plot.json $out/plain.dxf --flavour plain --host-dir $host"
 )
 
 status=0

@@ -125,3 +125,54 @@ TEST_F(DxfInserts, BlockLabelFollowsTheInsert) {
 }
 
 }  // namespace
+
+namespace {
+
+// Blocks B0 .. B{levels-1}, each inserting the next twice; the last holds
+// `leaf` (nothing, or one line). Inserting B0 asks for 2^(levels-1) copies
+// of the leaf, a walk that doubles with every level.
+std::string DoublingBlocks(int levels, const std::string& leaf) {
+    std::string blocks;
+    for (int i = 0; i < levels; ++i) {
+        const std::string name = "B" + std::to_string(i), next = "B" + std::to_string(i + 1);
+        const std::string body = i + 1 < levels ? Pairs({{0, "INSERT"}, {8, "0"}, {2, next.c_str()}, {0, "INSERT"},
+                                                         {8, "0"}, {2, next.c_str()}, {10, "1"}})
+                                                : leaf;
+        blocks += Block(name.c_str(), "0", "0", body);
+    }
+    return Blocks(blocks);
+}
+
+class DxfInsertBudget : public DxfInserts {
+protected:
+    void TearDown() override {
+        kvd::dxf::DxfInsertRecordLimit = savedLimit_;
+        kvd::dxf::DxfImportTimeLimitMs = 10000;
+    }
+    std::uint64_t savedLimit_ = kvd::dxf::DxfInsertRecordLimit;
+};
+
+TEST_F(DxfInsertBudget, DoublingInsertsStopAtTheBudgetEvenWhenTheBlocksAreEmpty) {
+    kvd::dxf::DxfInsertRecordLimit = 50000;
+    const std::string line = Pairs({{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}});
+    // With a line at the bottom the records fill the budget; with empty
+    // blocks nothing is copied, and the walk of 2^59 inserts must stop all the same.
+    for (const std::string& leaf : {line, std::string()}) {
+        SCOPED_TRACE(leaf.empty() ? "empty blocks" : "a line at the bottom");
+        const auto r = Import(EntitiesFile(Pairs({{0, "INSERT"}, {2, "B0"}}), DoublingBlocks(60, leaf)));
+        EXPECT_LE(r.records.size(), 50000u);
+        EXPECT_NE(r.messages.find("Block inserts would make more than 50000 records"), std::string::npos)
+            << r.messages;
+    }
+}
+
+TEST_F(DxfInsertBudget, DoublingInsertsStopAtTheTimeLimit) {
+    // No record budget to speak of: the import's clock must stop the walk,
+    // though no block holds a record to copy.
+    kvd::dxf::DxfInsertRecordLimit = ~std::uint64_t{0};
+    kvd::dxf::DxfImportTimeLimitMs = 200;
+    const auto r = Import(EntitiesFile(Pairs({{0, "INSERT"}, {2, "B0"}}), DoublingBlocks(60, "")));
+    EXPECT_NE(r.messages.find("the time limit of"), std::string::npos) << r.messages;
+}
+
+}  // namespace

@@ -145,6 +145,39 @@ TEST_F(WmfReader, FilesWithoutDrawing) {
     EXPECT_THROW(ImportWmfFile(Path("missing.wmf")), kvd::Error);
 }
 
+TEST_F(WmfReader, FilesAreCheckedByTheirHeaderFirst) {
+    const std::vector<std::uint8_t> drawing = WmfBuilder().Points(kPolyline, {2, 0, 0, 1440, 0}).End().bytes;
+    // The same metafile after 64 other bytes: the bytes reader finds the
+    // header anywhere, a file must start with it.
+    std::vector<std::uint8_t> shifted(64, 'A');
+    shifted.insert(shifted.end(), drawing.begin(), drawing.end());
+    WriteFile("shifted.wmf", shifted);
+    ImportWmfFile(Path("shifted.wmf"));
+    EXPECT_EQ(ImportListHead, nullptr);
+    EXPECT_TRUE(PendingLogHas("no standard metafile header at the start of"));
+    DisposeImportList();
+
+    // The standard header's length (in words) ends the metafile: the
+    // polyline after it is left out, with a line in the log. A length
+    // shorter than the header itself (0 here, as the builder writes) is
+    // taken as unknown: the file is read to its end.
+    std::vector<std::uint8_t> sized = drawing;
+    const std::uint32_t words = static_cast<std::uint32_t>(sized.size() / 2);
+    sized[6] = static_cast<std::uint8_t>(words & 0xFF);
+    sized[7] = static_cast<std::uint8_t>(words >> 8);
+    const std::vector<std::uint8_t> more = WmfBuilder().Points(kPolyline, {2, 0, 0, 0, 1440}).End().bytes;
+    sized.insert(sized.end() - 6, more.begin() + 18, more.end() - 6);  // a second polyline before the end record
+    WriteFile("sized.wmf", sized);
+    ImportWmfFile(Path("sized.wmf"));
+    ExpectPoints(ImportedPoints(), {{S, 0, 0}, {L, 25.4, 0}}, 1e-9);
+    EXPECT_TRUE(PendingLogHas("bytes after the metafile's own length"));
+    DisposeImportList();
+    sized[6] = sized[7] = 0;
+    WriteFile("unsized.wmf", sized);
+    ImportWmfFile(Path("unsized.wmf"));
+    ExpectPoints(ImportedPoints(), {{S, 0, 0}, {L, 25.4, 0}, {S, 0, 0}, {L, 0, 25.4}}, 1e-9);
+}
+
 // ---- files of other programs ----------------------------------------------------
 
 TEST_F(WmfReader, InkscapeShapes) {

@@ -271,6 +271,23 @@ TEST_F(KvdhostImport, WarningsAreThoseOfThisImportOnly) {
     EXPECT_EQ(quiet.out.find("Invalid Group Code"), std::string::npos) << quiet.out;
 }
 
+TEST_F(KvdhostImport, WarningsAreThoseOfThisImport) {
+    // A block inserting itself warns; a plain line after it, in the same host
+    // folder (one log), warns of nothing.
+    std::ofstream(Path("ring.dxf")) << "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nA\n10\n0\n20\n0\n0\nINSERT\n2\nA\n"
+                                      "0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nA\n0\nENDSEC\n"
+                                      "0\nEOF\n";
+    std::ofstream(Path("line.dxf")) << "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n20\n0\n11\n5\n21\n0\n0\nENDSEC\n"
+                                      "0\nEOF\n";
+    KvdhostRun ring = Import(Path("ring.dxf"));
+    EXPECT_NE(ring.out.find("inserts itself"), std::string::npos) << ring.out;
+    EXPECT_NE(ring.out.find("1 warnings"), std::string::npos) << ring.out;
+    KvdhostRun line = Import(Path("line.dxf"));
+    EXPECT_EQ(line.status, 0) << line.out;
+    EXPECT_NE(line.out.find("no warnings"), std::string::npos) << line.out;
+    EXPECT_EQ(line.out.find("inserts itself"), std::string::npos) << line.out;
+}
+
 class KvdhostDxfOptions : public KvdhostImport {};
 
 TEST_F(KvdhostDxfOptions, ScriptTicksAndSaves) {

@@ -7,9 +7,11 @@
 // every message.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -28,6 +30,7 @@
 #include "engine/files/host_drawing_file.h"
 #include "engine/files/relief_file.h"
 #include "engine/font_file.h"
+#include "exchange/dxf_import.h"
 #include "exchange/dxf_options.h"
 #include "exchange/hpgl_reader.h"
 #include "exchange/import_list.h"
@@ -38,10 +41,25 @@
 #include "templates/template_settings_file.h"
 #include "ui/language_file.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KVD_RELIABILITY_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KVD_RELIABILITY_SANITIZED 1
+#endif
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
+
+struct Input {
+    std::string label;
+    Bytes bytes;
+};
+
+Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 Bytes ReadBytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -66,6 +84,10 @@ struct Reader {
     fs::path sample;  // a good file, from the fixtures or the fuzz corpus
     ReadFn read;
     std::size_t sampleStart = 0;  // the font seeds open with the fuzz target's selector byte
+    // Damaged forms only this format has (a text format cut at its lines, say).
+    std::function<std::vector<Input>(const Bytes&)> ownInputs;
+    // The reader's own time limit for one file, in milliseconds (0: none).
+    std::uint32_t timeCapMs = 0;
 };
 
 void PrintTo(const Reader& r, std::ostream* os) { *os << r.name; }
@@ -83,6 +105,70 @@ std::string Caught(const std::function<void()>& f) {
     }
     if (!kvd::dxf::ImportMessages().empty()) return "collected: " + kvd::dxf::ImportMessages();
     return LastLogLine().empty() ? std::string() : "logged: " + LastLogLine();
+}
+
+// ---- DXF inputs -----------------------------------------------------------------------
+
+std::string Pairs(std::initializer_list<std::pair<int, std::string>> pairs) {
+    std::string s;
+    for (const auto& [code, value] : pairs) s += std::to_string(code) + "\n" + value + "\n";
+    return s;
+}
+
+std::string BlocksAndEntities(const std::string& blocks, const std::string& entities) {
+    return Pairs({{0, "SECTION"}, {2, "BLOCKS"}}) + blocks + Pairs({{0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}}) +
+           entities + Pairs({{0, "ENDSEC"}, {0, "EOF"}});
+}
+
+std::string BlockDefinition(const std::string& name, const std::string& body) {
+    return Pairs({{0, "BLOCK"}, {8, "0"}, {2, name}, {70, "0"}, {10, "0"}, {20, "0"}}) + body + Pairs({{0, "ENDBLK"}});
+}
+
+std::string InsertOf(const std::string& name, const std::string& x = "0") {
+    return Pairs({{0, "INSERT"}, {8, "0"}, {2, name}, {10, x}, {20, "0"}});
+}
+
+const std::string kDxfLine = Pairs({{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}});
+
+std::string EntitiesOnly(const std::string& entities) {
+    return Pairs({{0, "SECTION"}, {2, "ENTITIES"}}) + entities + Pairs({{0, "ENDSEC"}, {0, "EOF"}});
+}
+
+// A chain of `count` blocks, each holding a line and inserting the next.
+std::string NestedBlocks(int count) {
+    std::string blocks;
+    for (int i = 0; i < count; ++i)
+        blocks += BlockDefinition("B" + std::to_string(i),
+                                  kDxfLine + (i + 1 < count ? InsertOf("B" + std::to_string(i + 1), "1") : ""));
+    return BlocksAndEntities(blocks, InsertOf("B0"));
+}
+
+// Blocks inserting the next one twice through `levels` levels: 2^(levels - 1)
+// copies of what the last one holds.
+std::string DoublingBlocks(int levels, const std::string& leaf) {
+    std::string blocks;
+    for (int i = 0; i < levels; ++i) {
+        const std::string next = "B" + std::to_string(i + 1);
+        blocks += BlockDefinition("B" + std::to_string(i), i + 1 < levels ? InsertOf(next) + InsertOf(next, "1") : leaf);
+    }
+    return BlocksAndEntities(blocks, InsertOf("B0"));
+}
+
+// The DXF sample cut at the end of every line (between a code and its value,
+// and between records) and in the middle of every line.
+std::vector<Input> DxfInputs(const Bytes& sample) {
+    std::vector<Input> in;
+    std::size_t lineStart = 0, line = 0;
+    for (std::size_t i = 0; i < sample.size(); ++i) {
+        if (sample[i] != '\n') continue;
+        ++line;
+        in.push_back({"cut after line " + std::to_string(line), Bytes(sample.begin(), sample.begin() + i + 1)});
+        if (i - lineStart >= 2)
+            in.push_back({"cut inside line " + std::to_string(line),
+                          Bytes(sample.begin(), sample.begin() + (lineStart + i) / 2)});
+        lineStart = i + 1;
+    }
+    return in;
 }
 
 std::vector<Reader> Readers() {
@@ -132,6 +218,47 @@ std::vector<Reader> Readers() {
                          dxf::DisposeImportList();
                      });
                  }});
+    // The DXF import as the library's export runs it: from a file (the pair
+    // reader fills its buffer block by block there), the options and the
+    // palette loaded first. The file lies outside the folder the reader runs in.
+    auto dxf = [](const Bytes& b) {
+        char tmpl[] = "/tmp/kvd-broken-dxf-XXXXXX";
+        const fs::path dir = ::mkdtemp(tmpl);
+        const fs::path file = dir / "broken.dxf";
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
+        std::string m = Caught([&] {
+            TDxfImportInfo info{};
+            try {
+                dxf::ImportDxfFile(file.string(), info);
+            } catch (...) {
+                dxf::DisposeImportList();  // what was read before the error is kept for the caller to free
+                throw;
+            }
+            dxf::DisposeImportList();
+        });
+        fs::remove_all(dir);
+        return m;
+    };
+    for (const auto& [name, sample] : {std::pair{"DXF (ezdxf)", "ezdxf_r2018.dxf"}, {"DXF (dxflib)", "dxflib_r12.dxf"}}) {
+        Reader d{name, fixtures / "dxf" / sample, dxf};
+        d.ownInputs = DxfInputs;
+        d.timeCapMs = dxf::DxfImportTimeLimitMs;
+        r.push_back(d);
+    }
+    // The WMF file path checks the headers on the first bytes and reads only
+    // as far as the metafile's own length says.
+    r.push_back({"WMF file", fixtures / "wmf" / "inkscape_shapes.wmf", [](const Bytes& b) {
+                     char tmpl[] = "/tmp/kvd-broken-wmf-XXXXXX";
+                     const fs::path dir = ::mkdtemp(tmpl);
+                     const fs::path file = dir / "broken.wmf";
+                     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
+                     std::string m = Caught([&] {
+                         dxf::ImportWmfFile(file.string());
+                         dxf::DisposeImportList();
+                     });
+                     fs::remove_all(dir);
+                     return m;
+                 }});
     r.push_back({"vector font (older)", fontCorpus / "small_older_centre", [](const Bytes& b) {
                      kvd::ResetLogForTesting();
                      fonts::FontFileContents f = fonts::ParseFontFile(b.data(), b.size(), fonts::FontKind::Older);
@@ -170,15 +297,13 @@ struct Outcome {
     std::size_t heap = 0, resident = 0;
     std::size_t worstInput = 0;  // size of the input that allocated most, relative to its size
     std::string worstLabel;
-};
-
-struct Input {
-    std::string label;
-    Bytes bytes;
+    long slowestMs = 0;  // the input that took longest
+    std::string slowestLabel;
 };
 
 // Reads each input in one child; the child streams back one line per input
-// ("label\tmessage") and a last line with the worst allocation.
+// ("label\tmessage"), a line with the worst allocation and one with the
+// slowest input.
 Outcome ReadInChild(const Reader& reader, const std::vector<Input>& inputs, bool keepMessages,
                     std::vector<std::string>* messages) {
     int pipeFd[2];
@@ -186,17 +311,35 @@ Outcome ReadInChild(const Reader& reader, const std::vector<Input>& inputs, bool
     pid_t pid = ::fork();
     if (pid == 0) {
         ::close(pipeFd[0]);
+        // A reader that runs away fails its input here instead of taking the
+        // machine's memory or hanging the suite: the child's address space
+        // is capped (not under the sanitizers, which reserve terabytes) and
+        // each input gets a minute.
+#ifndef KVD_RELIABILITY_SANITIZED
+        const rlimit cap{std::size_t{4} << 30, std::size_t{4} << 30};
+        ::setrlimit(RLIMIT_AS, &cap);
+#endif
         kvd::Log().enabled = true;  // lastMessage is kept; the file is never opened in a child without a host folder
         double worstRatio = -1;
         reliability::MemoryUse worst;
         std::size_t worstSize = 0;
-        std::string worstLabel;
+        std::string worstLabel, slowestLabel;
+        long slowestMs = -1;
         for (const Input& in : inputs) {
             std::string head = in.label + "\t";
             (void)!::write(pipeFd[1], head.data(), head.size());  // names the input if the reader crashes
+            ::alarm(60);
             reliability::StartMeter();
+            const auto start = std::chrono::steady_clock::now();
             std::string m = reader.read(in.bytes);
+            const long ms = static_cast<long>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+            ::alarm(0);
             reliability::MemoryUse use = reliability::StopMeter();
+            if (ms > slowestMs) {
+                slowestMs = ms;
+                slowestLabel = in.label;
+            }
             for (char& c : m)
                 if (c == '\n' || c == '\r' || c == '\t') c = ' ';
             m = (keepMessages ? m.substr(0, 200) : std::string()) + "\n";
@@ -210,7 +353,8 @@ Outcome ReadInChild(const Reader& reader, const std::vector<Input>& inputs, bool
             }
         }
         std::string tail = "\x01" + std::to_string(worst.peakHeapBytes) + " " + std::to_string(worst.peakResidentBytes) +
-                           " " + std::to_string(worstSize) + " " + worstLabel + "\n";
+                           " " + std::to_string(worstSize) + " " + worstLabel + "\n" + "\x02" +
+                           std::to_string(slowestMs) + " " + slowestLabel + "\n";
         (void)!::write(pipeFd[1], tail.data(), tail.size());
         ::_exit(0);
     }
@@ -229,6 +373,10 @@ Outcome ReadInChild(const Reader& reader, const std::vector<Input>& inputs, bool
             char label[256] = {};
             std::sscanf(line.c_str() + 1, "%zu %zu %zu %255[^\n]", &o.heap, &o.resident, &o.worstInput, label);
             o.worstLabel = label;
+        } else if (!line.empty() && line[0] == '\x02') {
+            char label[256] = {};
+            std::sscanf(line.c_str() + 1, "%ld %255[^\n]", &o.slowestMs, label);
+            o.slowestLabel = label;
         } else if (messages) {
             messages->push_back(line);
         }
@@ -307,8 +455,6 @@ struct NamedCase {
     std::string message;
 };
 
-Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
-
 std::vector<NamedCase> NamedCases() {
     std::vector<NamedCase> c;
     // Plot files are read leniently, as plotters do: what is not a command
@@ -323,9 +469,55 @@ std::vector<NamedCase> NamedCases() {
     c.push_back({"templates settings file", "a record longer than the file", Bytes{0, 0, 2, 0, 0xF1, 0xFF, 5, 0, 0xFF, 0x7F, 1},
                  "runs past the end"});
     c.push_back({"WMF", "NUL bytes", Bytes(4096, 0), "no standard metafile header"});
+    c.push_back({"WMF file", "a text line", Text(std::string(4096, 'A')), "no standard metafile header at the start of"});
     c.push_back({"vector font (older)", "records of an unknown type", Bytes(24 * 1000, 'A'), "and 900 more records"});
     c.push_back({"host drawing (.ZW7)", "a text file", Text("KVDZW7 is not a drawing\n"), "not a drawing file (wrong magic) (offset 0)"});
     c.push_back({"relief (.ZCS)", "empty", {}, "too short for a relief file (offset 0)"});
+    // DXF: the designed results are a kvd::Error naming the line for a
+    // number that is not one, a refusal of the binary encoding, and a warning
+    // when blocks nest too deep, insert themselves or multiply past the budget.
+    const std::string dxf = "DXF (ezdxf)";
+    // A LINE whose first X is `x`.
+    auto lineWithX = [](const std::string& x) {
+        return Text(EntitiesOnly(Pairs({{0, "LINE"}, {8, "0"}, {10, x}, {20, "0"}, {11, "1"}, {21, "1"}})));
+    };
+    const std::string overBudget = "Block inserts would make more than 4000000 records";
+    c.push_back({dxf, "the data ending right after a BLOCK line",
+                 Text(Pairs({{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}})), ""});
+    c.push_back({dxf, "an LWPOLYLINE counting 2^31 - 1 vertices and holding two",
+                 Text(EntitiesOnly(Pairs({{0, "LWPOLYLINE"}, {8, "0"}, {90, "2147483647"}, {70, "0"}, {10, "0"},
+                                          {20, "0"}, {10, "5"}, {20, "5"}}))),
+                 ""});
+    c.push_back({dxf, "65,535 nested blocks, each inserting the next", Text(NestedBlocks(65535)),
+                 "Blocks nested more than 64 levels deep"});
+    {
+        std::string ring;
+        const std::string names = "ABCDEFGHIJ";
+        for (std::size_t i = 0; i < names.size(); ++i)
+            ring += BlockDefinition(names.substr(i, 1),
+                                    kDxfLine + InsertOf(names.substr((i + 1) % names.size(), 1), "1"));
+        c.push_back({dxf, "ten blocks inserting each other in a ring (A to J, J to A)",
+                     Text(BlocksAndEntities(ring, InsertOf("A"))), "Block A inserts itself"});
+    }
+    c.push_back({dxf, "empty blocks inserting the next twice through 60 levels", Text(DoublingBlocks(60, "")),
+                 overBudget});
+    c.push_back({dxf, "a line in blocks inserting the next twice through 60 levels",
+                 Text(DoublingBlocks(60, kDxfLine)), overBudget});
+    c.push_back({dxf, "letters where a coordinate belongs", lineWithX("abc"),
+                 "threw: DXF line 10: \"abc\" is not a number"});
+    c.push_back({dxf, "a coordinate of 400 digits", lineWithX(std::string(400, '9')), ""});
+    c.push_back({dxf, "a NUL byte inside a coordinate", lineWithX(std::string("1\0" "5", 3)),
+                 "threw: DXF line 10: \"1\\x005\" is not a number"});
+    c.push_back({dxf, "NUL bytes for a group code", Text(EntitiesOnly(std::string(8, '\0') + "\nLINE\n" + kDxfLine)),
+                 ""});
+    c.push_back({dxf, "a group code past 64 bits",
+                 Text(EntitiesOnly(Pairs({{0, "LINE"}, {8, "0"}}) + "99999999999999999999999\n5\n" + kDxfLine)), ""});
+    {
+        std::string binary = "AutoCAD Binary DXF\r\n\x1a";
+        binary.push_back('\0');
+        binary += std::string(64, '\x01');
+        c.push_back({dxf, "the binary DXF signature", Text(binary), "is in the binary encoding"});
+    }
     return c;
 }
 
@@ -347,7 +539,9 @@ TEST_P(BrokenFiles, NamedWithoutCrashInBoundedMemory) {
     fs::current_path(cwd);
     ::setenv("KVD_HOST_DIR", cwd.c_str(), 1);
 
-    const std::vector<Input> inputs = BrokenInputs(sample);
+    std::vector<Input> inputs = BrokenInputs(sample);
+    if (reader.ownInputs)
+        for (Input& in : reader.ownInputs(sample)) inputs.push_back(std::move(in));
     const bool print = std::getenv("KVD_PRINT_BROKEN") != nullptr;
     std::vector<std::string> messages;
     const Outcome o = ReadInChild(reader, inputs, true, &messages);
@@ -355,11 +549,19 @@ TEST_P(BrokenFiles, NamedWithoutCrashInBoundedMemory) {
     EXPECT_LE(o.heap, kAllocationFactor * o.worstInput + kAllocationFloor)
         << reader.name << " allocated " << o.heap << " bytes for \"" << o.worstLabel << "\" (" << o.worstInput
         << " bytes)";
+    // A reader with a time limit of its own keeps to it (with room for a
+    // loaded machine): no input makes it hang.
+    if (reader.timeCapMs)
+        EXPECT_LE(o.slowestMs, static_cast<long>(reader.timeCapMs) + 5000)
+            << reader.name << " ran " << o.slowestMs << " ms on \"" << o.slowestLabel << "\"";
     if (print) {
-        std::printf("%s: worst allocation %zu bytes (resident +%zu) for \"%s\" of %zu bytes\n", reader.name.c_str(),
-                    o.heap, o.resident, o.worstLabel.c_str(), o.worstInput);
+        std::printf("%s: %zu inputs; worst allocation %zu bytes (resident +%zu) for \"%s\" of %zu bytes; slowest %ld ms "
+                    "for \"%s\"\n",
+                    reader.name.c_str(), inputs.size(), o.heap, o.resident, o.worstLabel.c_str(), o.worstInput,
+                    o.slowestMs, o.slowestLabel.c_str());
         for (const std::string& m : messages)
-            if (m.rfind("u16", 0) && m.rfind("u32", 0) && m.rfind("cut after", 0)) std::printf("  %s\n", m.c_str());
+            if (m.rfind("u16", 0) && m.rfind("u32", 0) && m.rfind("cut after", 0) && m.rfind("cut inside", 0))
+                std::printf("  %s\n", m.c_str());
     }
     // The sample itself is read without complaint; the damaged forms are not
     // all refused (a cut text file is a shorter drawing), but none crashed.
@@ -379,7 +581,12 @@ TEST_P(BrokenFiles, NamedWithoutCrashInBoundedMemory) {
         EXPECT_FALSE(one.crashed) << nc.label << ": " << one.crash;
         ASSERT_EQ(m.size(), 1u);
         EXPECT_NE(m[0].find(nc.message), std::string::npos) << nc.label << ": " << m[0];
-        if (print) std::printf("  %s\n", m[0].c_str());
+        EXPECT_LE(one.heap, kAllocationFactor * nc.bytes.size() + kAllocationFloor) << nc.label;
+        if (reader.timeCapMs)
+            EXPECT_LE(one.slowestMs, static_cast<long>(reader.timeCapMs) + 5000) << nc.label;
+        if (print)
+            std::printf("  %s  [%zu bytes in; %zu bytes allocated, resident +%zu KB, %ld ms]\n", m[0].c_str(),
+                        nc.bytes.size(), one.heap, one.resident / 1024, one.slowestMs);
     }
     fs::current_path(before);
     ::unsetenv("KVD_HOST_DIR");

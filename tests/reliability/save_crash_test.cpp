@@ -130,6 +130,10 @@ struct SaveCase {
     // Makes whatever inputs version `version` (0 old, 1 new) needs in `folder`
     // and says how to save it.
     std::function<SaveAction(const fs::path& folder, int version)> save;
+    // Cuts before file changes and after random delays; 0 takes the
+    // default of the row's kind (kvdhost rows make hundreds of changes while
+    // they start, so only a few are cut).
+    int budget = 0, randomRuns = 0;
 };
 
 void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
@@ -218,8 +222,21 @@ std::vector<SaveCase> Cases() {
                                             f.string()},
                                            {"KVD_HOST_DIR=" + f.string()});
                      }});
-    // The DXF export joins here:
-    //   {"DXF export", {"out.dxf"}, true, [](f, v) { ... {KvdHost(), "export", in, out.dxf} }}
+    // The DXF export in each flavour, over an older export of the same
+    // flavour. Its private work folder goes under the case's folder (TMPDIR),
+    // so what a killed export leaves behind is counted and cleared. The
+    // export makes few changes: each is cut, and at 16 random moments.
+    for (const char* flavour : {"lw", "natural", "plain"}) {
+        cases.push_back({std::string("DXF export, ") + flavour + " (kvdhost export)", {"out.dxf"}, true,
+                         [flavour](const fs::path& f, int v) {
+                             const fs::path in = f / (v ? "new.json" : "old.json");
+                             WriteText(in, RectanglesJson(v ? 300 : 2, v ? 20 : 40));
+                             return Command({KvdHost(), "export", in.string(), (f / "out.dxf").string(), "--flavour",
+                                             flavour, "--host-dir", f.string()},
+                                            {"KVD_HOST_DIR=" + f.string(), "TMPDIR=" + f.string()});
+                         },
+                         40, 16});
+    }
     return cases;
 }
 
@@ -330,7 +347,9 @@ TEST_P(SaveCrash, LeavesTheOldFileOrTheNewOneWhole) {
     if (c.needsHost && (KvdHost().empty() || !fs::exists(KvdHost()))) GTEST_SKIP() << "kvdhost is not built";
     // kvdhost makes hundreds of changes while it starts (logs, caches); its
     // outputs come last, so the cuts gather there.
-    const CutReport r = c.needsHost ? CutSaves(c, 6, 1, 4, 2) : CutSaves(c, 30, 3, 6, 12);
+    const int budget = c.budget ? c.budget : c.needsHost ? 6 : 30;
+    const int randomRuns = c.randomRuns ? c.randomRuns : c.needsHost ? 2 : 12;
+    const CutReport r = c.needsHost ? CutSaves(c, budget, 1, 4, randomRuns) : CutSaves(c, budget, 3, 6, randomRuns);
     for (const std::string& d : r.damage) ADD_FAILURE() << c.name << ": " << d;
     // The first cut comes before anything was written and the last after
     // the save ended, so both versions must have been seen.
