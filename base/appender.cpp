@@ -90,6 +90,13 @@ inline bool SameBytes(const void* a, const void* b) {
         std::memcpy(&wb, pb + i, 8);
         diff |= wa ^ wb;
     }
+    if constexpr (N % 8 >= 4) {
+        std::uint32_t wa, wb;
+        std::memcpy(&wa, pa + i, 4);
+        std::memcpy(&wb, pb + i, 4);
+        diff |= wa ^ wb;
+        i += 4;
+    }
     for (; i < N; ++i) diff |= static_cast<std::uint64_t>(pa[i] ^ pb[i]);
     return diff == 0;
 }

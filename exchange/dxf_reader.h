@@ -61,18 +61,7 @@ struct DxfBlock {
 
 // A record's 6-byte real as a double, straight from its bits (exact: 39
 // fraction bits fit in 52).
-inline double FastReal48(const Real48& r) {
-    const unsigned e = r.bytes[0];
-    if (e == 0) return 0.0;
-    std::uint64_t frac = 0;
-    for (int i = 5; i >= 1; --i) frac = (frac << 8) | r.bytes[i];
-    const std::uint64_t sign = (frac >> 39) & 1u;
-    frac &= (std::uint64_t{1} << 39) - 1;
-    const std::uint64_t bits = (sign << 63) | (static_cast<std::uint64_t>(e - 129 + 1023) << 52) | (frac << 13);
-    double d;
-    std::memcpy(&d, &bits, 8);
-    return d;
-}
+inline double FastReal48(const Real48& r) { return r.ToDouble(); }
 
 // A plane transform: world = (a x + b y + e, c x + d y + f).
 struct Affine {
