@@ -85,7 +85,7 @@ struct Reader {
     ReadFn read;
     std::size_t sampleStart = 0;  // the font seeds open with the fuzz target's selector byte
     // Damaged forms only this format has (a text format cut at its lines, say).
-    std::function<std::vector<Input>(const Bytes&)> ownInputs;
+    std::function<std::vector<Input>(const Bytes&)> ownInputs = {};
     // The reader's own time limit for one file, in milliseconds (0: none).
     std::uint32_t timeCapMs = 0;
 };
@@ -551,9 +551,10 @@ TEST_P(BrokenFiles, NamedWithoutCrashInBoundedMemory) {
         << " bytes)";
     // A reader with a time limit of its own keeps to it (with room for a
     // loaded machine): no input makes it hang.
-    if (reader.timeCapMs)
+    if (reader.timeCapMs) {
         EXPECT_LE(o.slowestMs, static_cast<long>(reader.timeCapMs) + 5000)
             << reader.name << " ran " << o.slowestMs << " ms on \"" << o.slowestLabel << "\"";
+    }
     if (print) {
         std::printf("%s: %zu inputs; worst allocation %zu bytes (resident +%zu) for \"%s\" of %zu bytes; slowest %ld ms "
                     "for \"%s\"\n",
@@ -582,8 +583,9 @@ TEST_P(BrokenFiles, NamedWithoutCrashInBoundedMemory) {
         ASSERT_EQ(m.size(), 1u);
         EXPECT_NE(m[0].find(nc.message), std::string::npos) << nc.label << ": " << m[0];
         EXPECT_LE(one.heap, kAllocationFactor * nc.bytes.size() + kAllocationFloor) << nc.label;
-        if (reader.timeCapMs)
+        if (reader.timeCapMs) {
             EXPECT_LE(one.slowestMs, static_cast<long>(reader.timeCapMs) + 5000) << nc.label;
+        }
         if (print)
             std::printf("  %s  [%zu bytes in; %zu bytes allocated, resident +%zu KB, %ld ms]\n", m[0].c_str(),
                         nc.bytes.size(), one.heap, one.resident / 1024, one.slowestMs);

@@ -322,7 +322,9 @@ CutReport CutSaves(const SaveCase& c, int budget, int first, int last, int rando
         // The count of changes may differ by one or two from run to run (a
         // log trimmed, a cache made, the sanitizers' own files), so only the
         // first cut is held to have struck.
-        if (n == 1) EXPECT_TRUE(r.killed) << c.name << ": the first cut came after the save ended";
+        if (n == 1) {
+            EXPECT_TRUE(r.killed) << c.name << ": the first cut came after the save ended";
+        }
         check("after a kill before change " + std::to_string(n) + " of " + std::to_string(report.changes));
     }
 
