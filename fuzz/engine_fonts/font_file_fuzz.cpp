@@ -20,7 +20,6 @@
 #include "base/host_settings.h"
 #include "base/log.h"
 #include "engine/font_file.h"
-#include "engine/glyph_filter.h"
 #include "engine/vector_font.h"
 
 namespace {
@@ -63,8 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool newer = (data[0] & 1) != 0;
     const bool memory = (data[0] & 2) != 0;
     const auto kind = newer ? fonts::FontKind::Newer : fonts::FontKind::Older;
-    const auto font = fonts::ParseFontFile(data + 1, size - 1, kind);
-    for (const auto& g : font.glyphs) fonts::FilterGlyphElements(g.elements, 0.0005);
+    // The font is parsed and its glyphs filtered by LoadVectorFont below (the
+    // folder gives it the same kind); the compiled-glyph decoder gets the
+    // bytes here.
     fonts::DecodeGlyphFile(data + 1, size - 1, kind);
 
     const std::string path = folder + (newer ? "/FONTS/F.ZF7" : "/OLD/F.ZF7");
