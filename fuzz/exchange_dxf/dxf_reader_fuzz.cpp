@@ -2,14 +2,24 @@
 // and leave a list whose links hold together.
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
+#include "base/log.h"
 #include "exchange/dxf_import.h"
 #include "exchange/dxf_options.h"
 #include "exchange/import_list.h"
 #include "kvd/error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Without an open log file every line would wait in memory for the rest
+    // of the run; an input that ends with more allocations than frees also
+    // costs a whole-heap leak check.
+    static const bool quiet = [] {
+        kvd::Log().enabled = false;
+        return true;
+    }();
+    (void)quiet;
     kvd::dxf::DxfImportTimeLimitMs = 2000;
     kvd::dxf::DxfInsertRecordLimit = 200000;
     // The first byte picks options: report codes, zero Z, inches.
@@ -31,6 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (prev != kvd::dxf::ImportListTail) std::abort();
     kvd::dxf::DisposeImportList();
-    kvd::dxf::ImportMessages().clear();
+    std::string().swap(kvd::dxf::ImportMessages());  // its memory too: nothing outlives the input
     return 0;
 }
