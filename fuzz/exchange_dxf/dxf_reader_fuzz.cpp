@@ -12,14 +12,6 @@
 #include "kvd/error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // Without an open log file every line would wait in memory for the rest
-    // of the run; an input that ends with more allocations than frees also
-    // costs a whole-heap leak check.
-    static const bool quiet = [] {
-        kvd::Log().enabled = false;
-        return true;
-    }();
-    (void)quiet;
     kvd::dxf::DxfImportTimeLimitMs = 2000;
     kvd::dxf::DxfInsertRecordLimit = 200000;
     // The first byte picks options: report codes, zero Z, inches.
@@ -41,6 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (prev != kvd::dxf::ImportListTail) std::abort();
     kvd::dxf::DisposeImportList();
-    std::string().swap(kvd::dxf::ImportMessages());  // its memory too: nothing outlives the input
+    // Nothing may outlive the input: an input that ends with more allocations
+    // than frees costs a whole-heap leak check after it. The log stays on (its
+    // lines carry layer names and texts from the file), but without an open
+    // log file its lines wait in memory, so they are dropped here.
+    std::string().swap(kvd::dxf::ImportMessages());
+    kvd::ResetLogForTesting();
     return 0;
 }
