@@ -2,11 +2,11 @@
 // rest is the font file. The file is read, compiled and a text laid out.
 //
 // Kept cheap per input: the font file and the file-mode glyph cache live in a
-// folder on tmpfs (/dev/shm where there is one), the log is off (its lines
-// would pile up in memory while no log file is open), and whatever the input
-// compiled is released before it returns. The last point matters most: an
-// input that ends with more allocations than frees makes libFuzzer run a
-// whole-heap leak check after it, which costs far more than the input itself.
+// folder on tmpfs (/dev/shm where there is one), and whatever the input
+// compiled or logged is released before it returns (without an open log file
+// the log keeps its lines in memory). The last point matters most: an input
+// that ends with more allocations than frees makes libFuzzer run a whole-heap
+// leak check after it, which costs far more than the input itself.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -48,7 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const ScratchFolder scratch;
     const std::string& folder = scratch.path;
     static const bool ready = [] {
-        Log().enabled = false;
         // A message about an unusable font must not wait for a person.
         ::setenv("KVD_UI_NONINTERACTIVE", "1", 1);
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -92,5 +91,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Released here rather than at the start of the next input (see above).
     fonts::ForgetCompiledFonts();
     p = {};
+    ResetLogForTesting();
     return 0;
 }
