@@ -156,7 +156,9 @@ void SaveHostBlock(const HostSettings& s, const WorkRecord& work, std::uint8_t* 
 
 namespace {
 bool IsIgnoredId(std::uint16_t id) {
-    return std::find(std::begin(kHostIgnoredIds), std::end(kHostIgnoredIds), id) != std::end(kHostIgnoredIds);
+    for (std::uint16_t ignored : kHostIgnoredIds)
+        if (id == ignored) return true;
+    return false;
 }
 }  // namespace
 
@@ -210,16 +212,17 @@ void LoadDfltByVar(KvdStream* stream) {
 
 void SaveDfltByVar(KvdStream* stream, const HostSettings& s, const WorkRecord& work,
                    const std::vector<std::uint8_t>& record952) {
-    WriteTaggedU16(stream, kHostFirstId, kTaggedMagic);
+    if (record952.size() > 0xFFFF) throw Error("host record 952 is longer than a record can hold");
+    TaggedRecordBuffer out(16384);
+    out.U16(kHostFirstId, kTaggedMagic);
     for (const HostField& f : HostFields()) {
         if (IsIgnoredId(f.id)) continue;
-        WriteTaggedRecord(stream, f.id, f.size, s.bytes.data() + f.storeOffset);
+        out.Record(f.id, f.size, s.bytes.data() + f.storeOffset);
     }
-    if (!record952.empty()) {
-        if (record952.size() > 0xFFFF) throw Error("host record 952 is longer than a record can hold");
-        WriteTaggedRecord(stream, kHostRecord952, static_cast<std::uint16_t>(record952.size()), record952.data());
-    }
-    WriteTaggedU16(stream, kHostLastId, kTaggedEndMagic);
+    if (!record952.empty())
+        out.Record(kHostRecord952, static_cast<std::uint16_t>(record952.size()), record952.data());
+    out.U16(kHostLastId, kTaggedEndMagic);
+    out.WriteTo(stream);
     SaveWorkByVar(stream, work, false);
 }
 

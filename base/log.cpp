@@ -361,6 +361,11 @@ void OpenLog(const std::string& fileName, const std::string& header) {
 
 void WriteLog(const std::string& text) { WriteLine(text, Log().timestamps); }
 
+bool LogWanted() {
+    const LogState& s = Log();
+    return s.enabled || s.enabledExtra || (s.fileOpen && !s.trimmed);
+}
+
 void WriteLogForced(const std::string& text) {
     Log().lastMessage = text + "-";
     WriteLog(text);

@@ -41,6 +41,9 @@ std::string LogFilePath(int moduleNumber);
 void InitLog(int moduleNumber);
 void OpenLog(const std::string& fileName, const std::string& header);
 void WriteLog(const std::string& text);
+// False when WriteLog would do nothing at all (the log is switched off and no
+// trimming of the file is due): a caller can skip making a line nobody reads.
+bool LogWanted();
 void WriteLogForced(const std::string& text);
 void WriteDebugLog(const std::string& text);
 void WriteLogTimed(const std::string& text);

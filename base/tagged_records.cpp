@@ -1,6 +1,7 @@
 #include "base/tagged_records.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "base/log.h"
 #include "base/streams.h"
@@ -22,6 +23,33 @@ void WriteTaggedLength(KvdStream* stream, std::int64_t totalLength) {
     WriteTaggedRecord(stream, kTaggedLengthId, 8, &totalLength);
 }
 
+TaggedRecordBuffer::TaggedRecordBuffer(std::size_t expectedSize) : bytes_(expectedSize) {}
+
+void TaggedRecordBuffer::Record(std::uint16_t id, std::uint16_t length, const void* data) {
+    const std::size_t at = size_;
+    size_ += 4 + std::size_t{length};
+    if (size_ > bytes_.size()) bytes_.resize(std::max(size_, 2 * bytes_.size()));
+    std::uint8_t* out = bytes_.data() + at;
+    out[0] = static_cast<std::uint8_t>(id & 0xFF);
+    out[1] = static_cast<std::uint8_t>(id >> 8);
+    out[2] = static_cast<std::uint8_t>(length & 0xFF);
+    out[3] = static_cast<std::uint8_t>(length >> 8);
+    if (length != 0) std::memcpy(out + 4, data, length);
+}
+
+std::size_t TaggedRecordBuffer::Length(std::int64_t totalLength) {
+    Record(kTaggedLengthId, 8, &totalLength);
+    return size_ - 8;
+}
+
+void TaggedRecordBuffer::SetLength(std::size_t valueAt, std::int64_t totalLength) {
+    std::memcpy(bytes_.data() + valueAt, &totalLength, 8);
+}
+
+void TaggedRecordBuffer::WriteTo(KvdStream* stream) const {
+    WriteAll(stream, bytes_.data(), static_cast<std::int64_t>(size_));
+}
+
 TaggedReader::TaggedReader(KvdStream* stream, std::string readerName)
     : stream_(stream), name_(std::move(readerName)), size_(std::max<std::int64_t>(0, StreamSize(stream))) {}
 
@@ -39,8 +67,9 @@ bool TaggedReader::Next(TaggedHeader& header) {
 
 bool TaggedReader::PayloadFits(const TaggedHeader& header) {
     if (position() + header.length <= size_) return true;
-    WriteLog(name_ + " ERROR: record " + std::to_string(header.id) + " of " + std::to_string(header.length) +
-             " bytes runs past the end");
+    if (LogWanted())
+        WriteLog(name_ + " ERROR: record " + std::to_string(header.id) + " of " + std::to_string(header.length) +
+                 " bytes runs past the end");
     return false;
 }
 
@@ -48,8 +77,9 @@ std::size_t TaggedReader::CopyPayload(const TaggedHeader& header, void* field, s
     std::size_t n = std::min<std::size_t>(header.length, fieldSize);
     ReadExact(stream_, field, static_cast<std::int64_t>(n));
     if (n < header.length) {
-        WriteLog(name_ + " long record :" + std::to_string(header.id) + " " + std::to_string(header.length) +
-                 " (field " + std::to_string(fieldSize) + ")");
+        if (LogWanted())
+            WriteLog(name_ + " long record :" + std::to_string(header.id) + " " + std::to_string(header.length) +
+                     " (field " + std::to_string(fieldSize) + ")");
         StreamSkip(stream_, header.length - static_cast<std::int64_t>(n));
     }
     return n;
@@ -58,8 +88,10 @@ std::size_t TaggedReader::CopyPayload(const TaggedHeader& header, void* field, s
 void TaggedReader::SkipPayload(const TaggedHeader& header) { StreamSkip(stream_, header.length); }
 
 void TaggedReader::SkipExtra(const TaggedHeader& header) {
+    // The line is made only when the log takes it; the skip is the same.
     TailFromStream(stream_, header.length,
-                   name_ + " extra :" + std::to_string(header.id) + " " + std::to_string(header.length));
+                   LogWanted() ? name_ + " extra :" + std::to_string(header.id) + " " + std::to_string(header.length)
+                               : std::string());
 }
 
 }  // namespace kvd

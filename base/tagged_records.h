@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "kvd/stream.h"
 
@@ -23,6 +24,30 @@ void WriteTaggedRecord(KvdStream* stream, std::uint16_t id, std::uint16_t length
 void WriteTaggedU16(KvdStream* stream, std::uint16_t id, std::uint16_t value);
 // The 8-byte length record (id $7FFF) holding `totalLength`.
 void WriteTaggedLength(KvdStream* stream, std::int64_t totalLength);
+
+// Records gathered in memory and written in one piece. Writers of whole
+// files use it: record by record, a file stream would take two system calls
+// per record (a settings file has several hundred).
+class TaggedRecordBuffer {
+public:
+    // `expectedSize`: room made at the start (it grows when needed).
+    explicit TaggedRecordBuffer(std::size_t expectedSize = 4096);
+
+    // The same bytes as the stream functions above.
+    void Record(std::uint16_t id, std::uint16_t length, const void* data);
+    void U16(std::uint16_t id, std::uint16_t value) { Record(id, 2, &value); }
+    // The 8-byte length record; returns where its value lies, for SetLength.
+    std::size_t Length(std::int64_t totalLength);
+    void SetLength(std::size_t valueAt, std::int64_t totalLength);
+
+    std::size_t size() const { return size_; }
+    // Throws kvd::Error when the stream does not take every byte.
+    void WriteTo(KvdStream* stream) const;
+
+private:
+    std::vector<std::uint8_t> bytes_;  // the first size_ bytes are records
+    std::size_t size_ = 0;
+};
 
 struct TaggedHeader {
     std::uint16_t id = 0;

@@ -108,10 +108,9 @@ bool LoadWorkByVar(KvdStream* stream, WorkRecord& work, bool mustBeFile) {
 bool SaveWorkByVar(KvdStream* stream, const WorkRecord& work, bool mustBeFile) {
     if (mustBeFile && !IsFileStream(stream)) return false;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(&work);
-    const std::int64_t start = StreamPosition(stream);
-    WriteTaggedU16(stream, 0, kTaggedMagic);
-    const std::int64_t lengthAt = StreamPosition(stream);
-    WriteTaggedLength(stream, 0);
+    TaggedRecordBuffer out;
+    out.U16(0, kTaggedMagic);
+    const std::size_t lengthAt = out.Length(0);
     std::uint8_t text[256];
     for (std::uint16_t id = 1; id <= kLastWorkId; ++id) {
         const WorkField* f = WorkFieldOf(id);
@@ -122,18 +121,16 @@ bool SaveWorkByVar(KvdStream* stream, const WorkRecord& work, bool mustBeFile) {
             std::size_t n = std::min<std::size_t>(field[0], f->size - 1u);
             text[0] = static_cast<std::uint8_t>(n);
             std::memcpy(text + 1, field + 1, n);
-            WriteTaggedRecord(stream, id, static_cast<std::uint16_t>(n + 1), text);
+            out.Record(id, static_cast<std::uint16_t>(n + 1), text);
         } else {
-            WriteTaggedRecord(stream, id, f->size, field);
+            out.Record(id, f->size, field);
         }
     }
-    WriteTaggedU16(stream, kWorkEndId, kTaggedEndMagic);
-    const std::int64_t end = StreamPosition(stream);
-    const std::int64_t length = end - start;
-    if (length > 0 && lengthAt > start) {
-        StreamSeek(stream, lengthAt);
-        WriteTaggedLength(stream, length);
-    }
+    out.U16(kWorkEndId, kTaggedEndMagic);
+    // A stream that cannot tell its position keeps the length at 0, as it
+    // always has.
+    if (StreamPosition(stream) >= 0) out.SetLength(lengthAt, static_cast<std::int64_t>(out.size()));
+    out.WriteTo(stream);
     if (stream->vtbl->seek(stream, 0, KvdSeekEnd) < 0) throw Error("stream seek error");
     return true;
 }

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <unistd.h>
 
 namespace kvd::fonts {
@@ -84,9 +83,11 @@ FontFileContents ParseFontFile(const std::uint8_t* data, std::size_t size, FontK
     // small whatever the file's size.
     constexpr std::size_t kMaxWarnings = 100;
     std::size_t unreported = 0;
-    auto warn = [&](std::string text) {
-        if (font.warnings.size() < kMaxWarnings) font.warnings.push_back(std::move(text));
-        else ++unreported;
+    // True when one more warning goes on the list; the text is made only then.
+    auto keepWarning = [&] {
+        if (font.warnings.size() < kMaxWarnings) return true;
+        ++unreported;
+        return false;
     };
     FontGlyph* glyph = nullptr;
     for (std::size_t i = 0; i < count; ++i) {
@@ -99,7 +100,9 @@ FontFileContents ParseFontFile(const std::uint8_t* data, std::size_t size, FontK
             case frGlyphHeader: {
                 GlyphHeader h = DecodeHeader(r, kind);
                 if (!std::isfinite(h.advance) || std::fabs(h.advance) > 1e6f) {
-                    warn(RecordPlace(i) + ": glyph width is not a usable number; glyph left out");
+                    if (keepWarning())
+                        font.warnings.push_back(RecordPlace(i) +
+                                                ": glyph width is not a usable number; glyph left out");
                     glyph = nullptr;
                     break;
                 }
@@ -110,7 +113,8 @@ FontFileContents ParseFontFile(const std::uint8_t* data, std::size_t size, FontK
             }
             case frGlyphElement: {
                 if (!glyph) {
-                    warn(RecordPlace(i) + ": element before any glyph header, left out");
+                    if (keepWarning())
+                        font.warnings.push_back(RecordPlace(i) + ": element before any glyph header, left out");
                     break;
                 }
                 GlyphElement e;
@@ -123,14 +127,16 @@ FontFileContents ParseFontFile(const std::uint8_t* data, std::size_t size, FontK
                 const bool usable = std::isfinite(e.x) && std::isfinite(e.y) && std::isfinite(e.bulge) &&
                                     std::fabs(e.x) < 1e6f && std::fabs(e.y) < 1e6f && std::fabs(e.bulge) < 1e6f;
                 if (!usable) {
-                    warn(RecordPlace(i) + ": element with an unusable number, left out");
+                    if (keepWarning())
+                        font.warnings.push_back(RecordPlace(i) + ": element with an unusable number, left out");
                     break;
                 }
                 glyph->elements.push_back(e);
                 break;
             }
             default:
-                warn(RecordPlace(i) + ": unknown record type " + std::to_string(r.bytes[0]));
+                if (keepWarning())
+                    font.warnings.push_back(RecordPlace(i) + ": unknown record type " + std::to_string(r.bytes[0]));
                 break;
         }
     }
@@ -139,10 +145,22 @@ FontFileContents ParseFontFile(const std::uint8_t* data, std::size_t size, FontK
     return font;
 }
 
-bool ReadFontFile(const std::string& path, FontKind kind, FontFileContents& out) {
+bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& out) {
+    out.clear();
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Blocks, not characters: a character iterator costs a call per byte.
+    char block[16384];
+    while (in.read(block, sizeof block) || in.gcount() > 0) {
+        const auto* b = reinterpret_cast<const std::uint8_t*>(block);
+        out.insert(out.end(), b, b + in.gcount());
+    }
+    return !in.bad();
+}
+
+bool ReadFontFile(const std::string& path, FontKind kind, FontFileContents& out) {
+    std::vector<std::uint8_t> bytes;
+    if (!ReadFileBytes(path, bytes)) return false;
     out = ParseFontFile(bytes.data(), bytes.size(), kind);
     return true;
 }

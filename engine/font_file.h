@@ -86,6 +86,9 @@ struct FontFileContents {
 FontFileContents ParseFontFile(const std::uint8_t* data, std::size_t size, FontKind kind);
 // Reads a font file; false when it cannot be opened.
 bool ReadFontFile(const std::string& path, FontKind kind, FontFileContents& out);
+// The whole content of a file (a font or a compiled glyph), read in blocks;
+// false when it cannot be opened or read.
+bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& out);
 
 // Decodes the property records (name parts and metrics) into `out`.
 void DecodeProperties(const std::vector<FontRecord>& records, std::string& name, FontMetrics& metrics);

@@ -53,10 +53,9 @@ std::string PropertyExtension(FontKind kind) { return kind == FontKind::Newer ? 
 std::string IndexExtension(FontKind kind) { return kind == FontKind::Newer ? ".RF7" : ".RIF"; }
 
 std::vector<std::uint8_t> ReadAll(const std::string& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    ok = static_cast<bool>(in);
-    if (!ok) return {};
-    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::uint8_t> bytes;
+    ok = ReadFileBytes(path, bytes);
+    return bytes;
 }
 
 bool WriteAll(const std::string& path, const std::vector<std::uint8_t>& bytes) {

@@ -266,35 +266,32 @@ void CleanTombstoneItems(TemplateParameters& p, int decimals) {
 
 void SaveConfigByVars(KvdStream* stream, const TemplateParameters& p) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(&p);
-    const std::int64_t start = StreamPosition(stream);
-    WriteTaggedU16(stream, 0, kTaggedMagic);
-    const std::int64_t lengthAt = StreamPosition(stream);
-    WriteTaggedLength(stream, 0);
+    TaggedRecordBuffer out(16384);
+    out.U16(0, kTaggedMagic);
+    const std::size_t lengthAt = out.Length(0);
     std::uint8_t text[256];
     for (const TemplateFileRecord& r : TemplateFileRecords()) {
         const std::uint8_t* field = bytes + r.offset;
         switch (r.kind) {
             case R::Field:
-                WriteTaggedRecord(stream, r.id, r.size, field);
+                out.Record(r.id, r.size, field);
                 break;
             case R::Text: {
                 // Current length + 1; a length byte beyond the field is clamped.
                 std::size_t n = std::min<std::size_t>(field[0], r.size - 1u);
                 text[0] = static_cast<std::uint8_t>(n);
                 std::memcpy(text + 1, field + 1, n);
-                WriteTaggedRecord(stream, r.id, static_cast<std::uint16_t>(n + 1), text);
+                out.Record(r.id, static_cast<std::uint16_t>(n + 1), text);
                 break;
             }
             case R::Filler:
-                WriteTaggedU16(stream, r.id, r.id);
+                out.U16(r.id, r.id);
                 break;
         }
     }
-    WriteTaggedU16(stream, kConfigEndId, kTaggedEndMagic);
-    const std::int64_t end = StreamPosition(stream);
-    StreamSeek(stream, lengthAt);
-    WriteTaggedLength(stream, end - start);
-    StreamSeek(stream, end);
+    out.U16(kConfigEndId, kTaggedEndMagic);
+    out.SetLength(lengthAt, static_cast<std::int64_t>(out.size()));
+    out.WriteTo(stream);
 }
 
 bool SaveConfigByVars(const std::string& path, const TemplateParameters& p) {

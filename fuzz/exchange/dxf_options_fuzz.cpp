@@ -14,15 +14,27 @@
 
 namespace {
 
-std::string HostFolder() {
-    static const std::string dir = [] {
-        char pattern[] = "/tmp/kvd_fuzz_dxf_options_XXXXXX";
-        const char* made = ::mkdtemp(pattern);
+// The file is written again for every input: on tmpfs where there is one.
+// The folder goes when the run ends.
+struct ScratchFolder {
+    std::string path;
+    ScratchFolder() {
+        std::string pattern = std::string(::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
+                              "/kvd_fuzz_dxf_options_XXXXXX";
+        const char* made = ::mkdtemp(pattern.data());
         if (!made) std::abort();
         ::setenv("KVD_HOST_DIR", made, 1);
-        return std::string(made);
-    }();
-    return dir;
+        path = made;
+    }
+    ~ScratchFolder() {
+        std::remove((path + "/KvdDxf.DEF").c_str());
+        ::rmdir(path.c_str());
+    }
+};
+
+const std::string& HostFolder() {
+    static const ScratchFolder folder;
+    return folder.path;
 }
 
 bool Same(const kvd::dxf::TDxfOptions& a, const kvd::dxf::TDxfOptions& b) {

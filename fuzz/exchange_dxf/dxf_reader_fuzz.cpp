@@ -2,8 +2,10 @@
 // and leave a list whose links hold together.
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
+#include "base/log.h"
 #include "exchange/dxf_import.h"
 #include "exchange/dxf_options.h"
 #include "exchange/import_list.h"
@@ -31,6 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (prev != kvd::dxf::ImportListTail) std::abort();
     kvd::dxf::DisposeImportList();
-    kvd::dxf::ImportMessages().clear();
+    // Nothing may outlive the input: an input that ends with more allocations
+    // than frees costs a whole-heap leak check after it. The log stays on (its
+    // lines carry layer names and texts from the file), but without an open
+    // log file its lines wait in memory, so they are dropped here.
+    std::string().swap(kvd::dxf::ImportMessages());
+    kvd::ResetLogForTesting();
     return 0;
 }
