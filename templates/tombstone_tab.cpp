@@ -201,9 +201,7 @@ void TPoligono::BitBtnWithColor10Click() {
     if (k < 0) return;
     auto path = Choose(Folder(Host.FontFolder()), "*.ZF7", ".ZF7");
     if (!path) return;
-    TombstoneItem* taken = ItemTakingFile(k, &TombstoneItem::SecondFileName, *path, kItemText);
-    if (!taken) return;
-    TombstoneItem& it = *taken;
+    if (!ItemTakingFile(k, &TombstoneItem::SecondFileName, *path, kItemText)) return;
     ItemFileTaken();
 }
 
