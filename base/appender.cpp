@@ -210,7 +210,7 @@ void StampArc(TTempElement& e, long double r, long double cxl, long double cyl, 
         if (major) b = (rr + u) / t;
         else if (rr >= std::fabs(t)) b = t / (rr + u);
         else b = (rr - u) / t;
-        e.Bulge = b;
+        e.Bulge = Real48::FromDouble(b);
         CurrentBulge = e.Bulge;
         const double ra = std::fabs(static_cast<double>(r));
         if (ArcCoversDirection(clockwise, major, ax, ay, ex, ey, -1.0, 0.0)) bx1 = cx - ra;

@@ -20,15 +20,56 @@ struct Real48 {
     std::uint8_t bytes[6] = {0, 0, 0, 0, 0, 0};
 
     Real48() = default;
-    Real48(long double v) { *this = FromLongDouble(v); }  // NOLINT: fields convert on assignment
+    Real48(long double v) { SetPacked(PackLongDouble(v)); }  // NOLINT: fields convert on assignment
 
-    static Real48 FromLongDouble(long double v);
+    static Real48 FromLongDouble(long double v) {
+        Real48 r;
+        r.SetPacked(PackLongDouble(v));
+        return r;
+    }
+    // The same rounding (nearest, ties to even; saturation; 0 for NaN and
+    // values below the smallest normal) from a double, on its bits alone.
+    static Real48 FromDouble(double v) {
+        Real48 r;
+        r.SetPacked(PackDouble(v));
+        return r;
+    }
+    // The six bytes of a value as the low 48 bits of a word: exponent byte,
+    // then the fraction and the sign, least significant byte first.
+    static std::uint64_t PackLongDouble(long double v);
+    static std::uint64_t PackDouble(double v) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, 8);
+        const unsigned e = static_cast<unsigned>(bits >> 52) & 0x7FFu;
+        std::uint64_t frac = bits & ((std::uint64_t{1} << 52) - 1);
+        int exponent;
+        std::uint64_t q;
+        if (e == 0x7FF) {
+            if (frac != 0) return 0;  // NaN stores as 0
+            exponent = 256;           // infinity saturates below
+            q = 0;
+        } else {
+            exponent = static_cast<int>(e) - 1023 + 129;
+            if (e == 0 || exponent < 1) return 0;  // zero, subnormals, below the smallest normal
+            q = frac >> 13;
+            const std::uint64_t rem = frac & 0x1FFFu;
+            if (rem > 0x1000u || (rem == 0x1000u && (q & 1))) ++q;  // nearest, ties to even
+            if (q >> 39) {
+                q = 0;
+                ++exponent;
+            }
+        }
+        if (exponent > 255) {  // beyond the format: saturate rather than wrap
+            exponent = 255;
+            q = (std::uint64_t{1} << 39) - 1;
+        }
+        return static_cast<std::uint64_t>(exponent) | (q << 8) | ((bits >> 63) << 47);
+    }
     long double ToLongDouble() const;
     // Exact: every 6-byte value is a normal double.
     double ToDouble() const {
         if (bytes[0] == 0) return 0.0;
-        std::uint64_t packed = 0;
-        std::memcpy(&packed, bytes, 6);
+        const std::uint64_t packed = Packed();
         const std::uint64_t frac = (packed >> 8) & ((std::uint64_t{1} << 39) - 1);
         const std::uint64_t bits = ((packed >> 47) << 63) | (static_cast<std::uint64_t>(bytes[0] - 129 + 1023) << 52) |
                                    (frac << 13);
@@ -38,6 +79,24 @@ struct Real48 {
     }
     operator long double() const { return ToLongDouble(); }  // NOLINT
     bool IsZero() const { return bytes[0] == 0; }
+
+private:
+    // The bytes are read and written as a 4-byte and a 2-byte word: a read
+    // the processor can forward straight from the last write (bytes stored
+    // one by one and read back as a word stall the pipeline).
+    void SetPacked(std::uint64_t packed) {
+        const auto low = static_cast<std::uint32_t>(packed);
+        const auto high = static_cast<std::uint16_t>(packed >> 32);
+        std::memcpy(bytes, &low, 4);
+        std::memcpy(bytes + 4, &high, 2);
+    }
+    std::uint64_t Packed() const {
+        std::uint32_t low;
+        std::uint16_t high;
+        std::memcpy(&low, bytes, 4);
+        std::memcpy(&high, bytes + 4, 2);
+        return low | (static_cast<std::uint64_t>(high) << 32);
+    }
 };
 #pragma pack(pop)
 static_assert(sizeof(Real48) == 6);
@@ -55,8 +114,11 @@ inline constexpr long double kSmallestNormal = 0x1p-128L;  // exponent byte 1, f
 // 16-bit word holding the sign and a 15-bit exponent biased by 16383. The
 // conversions work on those bits directly: they run in every record field
 // access, so they must be cheap.
-inline Real48 Real48::FromLongDouble(long double v) {
-    Real48 r;
+inline std::uint64_t Real48::PackLongDouble(long double v) {
+    // Most values come from doubles: their bits give the result without a
+    // trip through memory.
+    const double d = static_cast<double>(v);
+    if (static_cast<long double>(d) == v) return PackDouble(d);
     unsigned char raw[16] = {};
     std::memcpy(raw, &v, 10);
     std::uint64_t mant;
@@ -66,13 +128,13 @@ inline Real48 Real48::FromLongDouble(long double v) {
     const bool negative = (se & 0x8000u) != 0;
     const int e = se & 0x7FFF;
     if (e == 0x7FFF) {
-        if ((mant << 1) != 0) return r;  // NaN stores as 0
+        if ((mant << 1) != 0) return 0;  // NaN stores as 0
         mant = ~std::uint64_t{0};        // infinity saturates below
     } else if (e == 0 || !(mant >> 63)) {
-        return r;  // zero, denormals (far below the smallest normal) and unnormals
+        return 0;  // zero, denormals (far below the smallest normal) and unnormals
     }
     int exponent = (e == 0x7FFF) ? 256 : e - 16383 + 129;
-    if (exponent < 1) return r;  // below the smallest normal
+    if (exponent < 1) return 0;  // below the smallest normal
     std::uint64_t frac = mant & ~(std::uint64_t{1} << 63);
     std::uint64_t q = frac >> 24;
     const std::uint64_t rem = frac & 0xFFFFFFu;
@@ -85,34 +147,17 @@ inline Real48 Real48::FromLongDouble(long double v) {
         exponent = 255;
         q = real48_detail::kFractionOne - 1;
     }
-    // Exponent byte, then the fraction and the sign, least significant byte first.
-    const std::uint64_t packed = static_cast<std::uint64_t>(exponent) | (q << 8) |
-                                 (static_cast<std::uint64_t>(negative) << 47);
-    std::memcpy(r.bytes, &packed, 6);
-    return r;
+    return static_cast<std::uint64_t>(exponent) | (q << 8) | (static_cast<std::uint64_t>(negative) << 47);
 }
 
-inline long double Real48::ToLongDouble() const {
-    if (bytes[0] == 0) return 0.0L;
-    std::uint64_t packed = 0;
-    std::memcpy(&packed, bytes, 6);
-    const std::uint64_t frac = (packed >> 8) & (real48_detail::kFractionOne - 1);
-    const std::uint64_t mant = (std::uint64_t{1} << 63) | (frac << 24);
-    const std::uint16_t se = static_cast<std::uint16_t>((bytes[0] - 129 + 16383) | ((bytes[5] & 0x80) ? 0x8000 : 0));
-    unsigned char raw[16] = {};
-    std::memcpy(raw, &mant, 8);
-    std::memcpy(raw + 8, &se, 2);
-    long double v;
-    std::memcpy(&v, raw, sizeof v);
-    return v;
-}
+// Every 6-byte value is exactly a double, and a double exactly a long double.
+inline long double Real48::ToLongDouble() const { return static_cast<long double>(ToDouble()); }
 #else
-inline Real48 Real48::FromLongDouble(long double v) {
-    Real48 r;
-    if (std::isnan(v)) return r;
+inline std::uint64_t Real48::PackLongDouble(long double v) {
+    if (std::isnan(v)) return 0;
     const bool negative = std::signbit(v);
     long double a = std::fabs(v);
-    if (a < real48_detail::kSmallestNormal) return r;
+    if (a < real48_detail::kSmallestNormal) return 0;
     int e = 0;
     long double m = std::frexp(a, &e);  // a = m * 2^e, 0.5 <= m < 1
     int exponent = e + 128;             // a = (2m) * 2^(exponent - 129)
@@ -126,13 +171,7 @@ inline Real48 Real48::FromLongDouble(long double v) {
         exponent = 255;
         fraction = real48_detail::kFractionOne - 1;
     }
-    r.bytes[0] = static_cast<std::uint8_t>(exponent);
-    for (int i = 1; i <= 5; ++i) {
-        r.bytes[i] = static_cast<std::uint8_t>(fraction & 0xFF);
-        fraction >>= 8;
-    }
-    if (negative) r.bytes[5] |= 0x80;
-    return r;
+    return static_cast<std::uint64_t>(exponent) | (fraction << 8) | (static_cast<std::uint64_t>(negative) << 47);
 }
 
 inline long double Real48::ToLongDouble() const {
