@@ -80,6 +80,12 @@ kvd::Real48 ReferenceReal48(long double v) {
     const bool negative = std::signbit(v);
     const long double a = std::fabs(v);
     if (a < 0x1p-128L) return r;
+    if (std::isinf(v)) {  // saturates to the largest value
+        r.bytes[0] = 255;
+        for (int i = 1; i <= 5; ++i) r.bytes[i] = 0xFF;
+        if (!negative) r.bytes[5] = 0x7F;
+        return r;
+    }
     int e = 0;
     const long double m = std::frexp(a, &e);
     int exponent = e + 128;
@@ -88,7 +94,7 @@ kvd::Real48 ReferenceReal48(long double v) {
         fraction = 0;
         ++exponent;
     }
-    if (exponent > 255 || std::isinf(v)) {
+    if (exponent > 255) {
         exponent = 255;
         fraction = (std::uint64_t{1} << 39) - 1;
     }

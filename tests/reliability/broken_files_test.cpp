@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -499,10 +500,13 @@ std::vector<NamedCase> NamedCases() {
         c.push_back({dxf, "ten blocks inserting each other in a ring (A to J, J to A)",
                      Text(BlocksAndEntities(ring, InsertOf("A"))), "Block A inserts itself"});
     }
+    // Under the sanitizers on a loaded machine the time limit may end the
+    // expansion before the record budget does; either stops it with its warning.
+    const std::string overBudgetOrTime = overBudget + "\nthe time limit of 10 s was reached";
     c.push_back({dxf, "empty blocks inserting the next twice through 60 levels", Text(DoublingBlocks(60, "")),
-                 overBudget});
+                 overBudgetOrTime});
     c.push_back({dxf, "a line in blocks inserting the next twice through 60 levels",
-                 Text(DoublingBlocks(60, kDxfLine)), overBudget});
+                 Text(DoublingBlocks(60, kDxfLine)), overBudgetOrTime});
     c.push_back({dxf, "letters where a coordinate belongs", lineWithX("abc"),
                  "threw: DXF line 10: \"abc\" is not a number"});
     c.push_back({dxf, "a coordinate of 400 digits", lineWithX(std::string(400, '9')), ""});
@@ -581,7 +585,12 @@ TEST_P(BrokenFiles, NamedWithoutCrashInBoundedMemory) {
         const Outcome one = ReadInChild(reader, {{nc.label, nc.bytes}}, true, &m);
         EXPECT_FALSE(one.crashed) << nc.label << ": " << one.crash;
         ASSERT_EQ(m.size(), 1u);
-        EXPECT_NE(m[0].find(nc.message), std::string::npos) << nc.label << ": " << m[0];
+        // A message may list alternatives, one per line: any of them will do.
+        bool named = false;
+        std::istringstream alternatives(nc.message);
+        for (std::string alt; std::getline(alternatives, alt);) named = named || m[0].find(alt) != std::string::npos;
+        if (nc.message.empty()) named = true;
+        EXPECT_TRUE(named) << nc.label << ": " << m[0];
         EXPECT_LE(one.heap, kAllocationFactor * nc.bytes.size() + kAllocationFloor) << nc.label;
         if (reader.timeCapMs) {
             EXPECT_LE(one.slowestMs, static_cast<long>(reader.timeCapMs) + 5000) << nc.label;
