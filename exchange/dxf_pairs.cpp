@@ -2,9 +2,6 @@
 
 #include <charconv>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "kvd/error.h"
 
@@ -125,42 +122,15 @@ std::string_view PairReader::SlowLine() {
     return scratch_;
 }
 
-namespace {
-
-// The first LF in [p, end) (or end), and whether a CR lies before it.
-// Sixteen bytes at a time while that many remain: a DXF line is short, so
-// most lines end within the first block.
-inline const char* FindLineEnd(const char* p, const char* end, bool& cr) {
-    const char* q = p;
-#if defined(__SSE2__)
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i crv = _mm_set1_epi8('\r');
-    while (end - q >= 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-        const unsigned lfBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lf)));
-        const unsigned crBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, crv)));
-        if (lfBits != 0) {
-            const unsigned at = static_cast<unsigned>(__builtin_ctz(lfBits));
-            cr |= (crBits & ((1u << at) - 1u)) != 0;
-            return q + at;
-        }
-        cr |= crBits != 0;
-        q += 16;
-    }
-#endif
-    while (q < end && *q != '\n') cr |= (*q++ == '\r');
-    return q;
-}
-
-}  // namespace
-
 std::string_view PairReader::ReadLine() {
     ++lines_;
     for (;;) {
         const char* p = buf_ + pos_;
         const char* end = buf_ + fill_;
+        // The slow path only: the usual lines are taken by ReadPair's TakeLine.
+        const char* q = p;
         bool cr = false;
-        const char* q = FindLineEnd(p, end, cr);
+        while (q < end && *q != '\n') cr |= (*q++ == '\r');
         if (q < end) {
             std::size_t len = static_cast<std::size_t>(q - p);
             if (cr && len > 0 && p[len - 1] == '\r' && !std::memchr(p, '\r', len - 1)) {
