@@ -184,12 +184,9 @@ void ExtendExtentsFast(double x1, double y1, double x2, double y2) {
 // the vectors from the centre (cross products) in double precision rather
 // than on angles, which gives the bulge of BulgeFromCentre (to the 39 bits a
 // record keeps) without its trigonometry.
-void StampArc(TTempElement& e, long double r, long double cxl, long double cyl, long double prevXl,
-              long double prevYl, bool identity) {
+[[gnu::always_inline]] inline void StampArc(TTempElement& e, double r, double cx, double cy, double prevX, double prevY, bool identity) {
     const unsigned code = KindCode(e.Kind);
     const double x1 = e.X.ToDouble(), y1 = e.Y.ToDouble();
-    const double cx = static_cast<double>(cxl), cy = static_cast<double>(cyl);
-    const double prevX = static_cast<double>(prevXl), prevY = static_cast<double>(prevYl);
     double bx1 = x1, by1 = y1, bx2 = x1, by2 = y1;
     const double chx = x1 - prevX, chy = y1 - prevY;
     const double c = std::sqrt(chx * chx + chy * chy);
@@ -212,7 +209,7 @@ void StampArc(TTempElement& e, long double r, long double cxl, long double cyl, 
         else b = (rr - u) / t;
         e.Bulge = Real48::FromDouble(b);
         CurrentBulge = e.Bulge;
-        const double ra = std::fabs(static_cast<double>(r));
+        const double ra = std::fabs(r);
         if (ArcCoversDirection(clockwise, major, ax, ay, ex, ey, -1.0, 0.0)) bx1 = cx - ra;
         if (ArcCoversDirection(clockwise, major, ax, ay, ex, ey, 1.0, 0.0)) bx2 = cx + ra;
         if (ArcCoversDirection(clockwise, major, ax, ay, ex, ey, 0.0, 1.0)) by1 = cy + ra;
@@ -234,11 +231,21 @@ void StampArc(TTempElement& e, long double r, long double cxl, long double cyl, 
     }
 }
 
+// The machining values every geometric record takes.
+inline void StampMachining(TTempElement& e) {
+    if (CorrectionActive) e.Correction = static_cast<float>(CorrectionValue.ToLongDouble());
+    if (ElevationActive) e.Inclination = static_cast<float>(ElevationValue.ToLongDouble());
+    if (InclinationActive) e.Inclination = static_cast<float>(InclinationValue.ToLongDouble());
+}
+
 void StampGeometric(TTempElement& e, long double r, long double cx, long double cy, long double prevX,
                     long double prevY) {
     ApplyLayerMode(e);
     const bool identity = InsertTransformIsIdentity();
-    if (IsArcCode(KindCode(e.Kind))) StampArc(e, r, cx, cy, prevX, prevY, identity);
+    // The arc work is done in double precision, whatever the caller's values.
+    if (IsArcCode(KindCode(e.Kind)))
+        StampArc(e, static_cast<double>(r), static_cast<double>(cx), static_cast<double>(cy),
+                 static_cast<double>(prevX), static_cast<double>(prevY), identity);
     // The identity gives back the stored values exactly; skip the round trip.
     if (!identity) {
         long double x = e.X, y = e.Y;
@@ -246,9 +253,31 @@ void StampGeometric(TTempElement& e, long double r, long double cx, long double 
         e.X = x;
         e.Y = y;
     }
-    if (CorrectionActive) e.Correction = static_cast<float>(CorrectionValue.ToLongDouble());
-    if (ElevationActive) e.Inclination = static_cast<float>(ElevationValue.ToLongDouble());
-    if (InclinationActive) e.Inclination = static_cast<float>(InclinationValue.ToLongDouble());
+    StampMachining(e);
+}
+
+// Links a built record at the end of the current list and stamps a start
+// element with the contour's colour and forced depth.
+inline TTempElement* LinkElement(TTempElement& e) {
+    TTempElement* added = &e;
+    if (CurrentListHead == nullptr) {
+        CurrentListHead = added;
+        added->Prev = nullptr;
+    } else {
+        CurrentListTail->Next = added;
+        added->Prev = CurrentListTail;
+    }
+    added->Next = nullptr;
+    CurrentListTail = added;
+    if (KindCode(added->Kind) == ecStart) {
+        CurrentContourStart = added;
+        added->SetColorIndex(CurrentColorIndex);
+        if (ForcedDepthWord == kForcedDepthActive) {
+            added->Z = ForcedDepth;
+            added->Kind = static_cast<std::uint16_t>((added->Kind & 0xFu) | (clsForcedDepth << 4));
+        }
+    }
+    return added;
 }
 
 }  // namespace
@@ -301,26 +330,33 @@ TTempElement* AddElement(std::uint16_t kind, long double x, long double y, long 
     // Other non-geometric kinds (continuations, closing record) keep X, Y
     // and Z as given: a layer class or transform would make them something else.
 
-    TTempElement* added = &e;
-    if (CurrentListHead == nullptr) {
-        CurrentListHead = added;
-        added->Prev = nullptr;
-    } else {
-        CurrentListTail->Next = added;
-        added->Prev = CurrentListTail;
-    }
-    added->Next = nullptr;
-    CurrentListTail = added;
-    if (KindCode(added->Kind) == ecStart) {
-        CurrentContourStart = added;
-        added->SetColorIndex(CurrentColorIndex);
-        if (ForcedDepthWord == kForcedDepthActive) {
-            added->Z = ForcedDepth;
-            added->Kind = static_cast<std::uint16_t>((added->Kind & 0xFu) | (clsForcedDepth << 4));
-        }
-    }
+    TTempElement* added = LinkElement(e);
     if (kind == rkMarkingName) ResetInsertTransform();
     return added;
+}
+
+TTempElement* AddElementFromDoubles(std::uint16_t kind, double x, double y, double r, double cx, double cy,
+                                    double prevX, double prevY) {
+    // Inches and insert transforms are worked in long double; texts and the
+    // other non-geometric kinds fill their fields the general way.
+    if (InchUnits || kind >= 16 || KindCode(kind) >= 9 || !InsertTransformIsIdentity())
+        return AddElement(kind, x, y, r, cx, cy, prevX, prevY);
+    // A double is exactly a long double, and its 6-byte rounding is the same
+    // from either: the record comes out as AddElement makes it.
+    TTempElement& e = *NewElement();
+    if (!KeepY) {
+        prevY = -prevY;
+        cy = -cy;
+        y = -y;
+    }
+    e.X = Real48::FromDouble(x);
+    e.Y = Real48::FromDouble(y);
+    e.Z = CurrentZ;
+    e.Kind = kind;
+    ApplyLayerMode(e);
+    if (IsArcCode(KindCode(e.Kind))) StampArc(e, r, cx, cy, prevX, prevY, true);
+    StampMachining(e);
+    return LinkElement(e);
 }
 
 }  // namespace kvd

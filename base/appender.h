@@ -78,4 +78,10 @@ void ApplyInsertTransform(long double& x, long double& y);
 TTempElement* AddElement(std::uint16_t kind, long double x, long double y, long double r, long double cx,
                          long double cy, long double prevX, long double prevY);
 
+// AddElement for values that are doubles: the same record, built without
+// the long double arithmetic when no unit conversion or insert transform
+// applies (the readers' common case).
+TTempElement* AddElementFromDoubles(std::uint16_t kind, double x, double y, double r, double cx, double cy,
+                                    double prevX, double prevY);
+
 }  // namespace kvd

@@ -59,10 +59,9 @@ struct Heap {
     std::size_t limit = kNoLimit;
 };
 
-Heap& TheHeap() {
-    static Heap heap;
-    return heap;
-}
+// Constant-initialised: no guard to test on every allocation.
+constinit Heap g_heap;
+Heap& TheHeap() { return g_heap; }
 
 [[noreturn]] void OutOfLowMemory(std::size_t size) {
     throw Error("out of low memory: no block of " + std::to_string(size) +
@@ -106,7 +105,34 @@ char* MapChunk(std::size_t size) {
 }  // namespace
 
 void* Allocate(std::size_t size) {
-    if (size == 0 || size > kMaxBlock) throw Error("low heap: unsupported block size " + std::to_string(size));
+    void* block = AllocateUnfilled(size);
+    std::memset(block, 0, (size + kGranule - 1) / kGranule * kGranule);
+    return block;
+}
+
+namespace {
+
+[[noreturn, gnu::noinline]] void UnsupportedSize(std::size_t size) {
+    throw Error("low heap: unsupported block size " + std::to_string(size));
+}
+
+// A new chunk for a size class whose chunk is used up (or that has none).
+[[gnu::noinline]] void RefillClass(SizeClass& sc, std::size_t index, std::size_t blockSize, std::size_t size) {
+    char* chunk = MapChunk(size);
+    auto* header = reinterpret_cast<ChunkHeader*>(chunk);
+    header->blockSize = static_cast<std::uint32_t>(blockSize);
+    header->classIndex = static_cast<std::uint32_t>(index);
+    sc.bump = chunk + kHeaderSize;
+    sc.bumpEnd = chunk + kChunkSize;
+    POISON(sc.bump, sc.bumpEnd - sc.bump);
+}
+
+}  // namespace
+
+// The common ways out (a freed block, the next block of the chunk) stay short;
+// the rare ones are calls of their own.
+void* AllocateUnfilled(std::size_t size) {
+    if (size == 0 || size > kMaxBlock) UnsupportedSize(size);
     Heap& h = TheHeap();
     const std::size_t index = (size + kGranule - 1) / kGranule - 1;
     const std::size_t blockSize = (index + 1) * kGranule;
@@ -118,20 +144,11 @@ void* Allocate(std::size_t size) {
         sc.freeList = b->next;
         block = b;
     } else {
-        if (sc.bump == nullptr || sc.bump + blockSize > sc.bumpEnd) {
-            char* chunk = MapChunk(size);
-            auto* header = reinterpret_cast<ChunkHeader*>(chunk);
-            header->blockSize = static_cast<std::uint32_t>(blockSize);
-            header->classIndex = static_cast<std::uint32_t>(index);
-            sc.bump = chunk + kHeaderSize;
-            sc.bumpEnd = chunk + kChunkSize;
-            POISON(sc.bump, sc.bumpEnd - sc.bump);
-        }
+        if (sc.bump == nullptr || sc.bump + blockSize > sc.bumpEnd) RefillClass(sc, index, blockSize, size);
         block = sc.bump;
         sc.bump += blockSize;
         UNPOISON(block, blockSize);
     }
-    std::memset(block, 0, blockSize);
     ++h.live;
     return block;
 }

@@ -9,6 +9,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace kvd::lowheap {
 
@@ -27,10 +28,19 @@ std::size_t MappedBytes();
 inline constexpr std::size_t kNoLimit = static_cast<std::size_t>(-1);
 void SetMappedLimitForTesting(std::size_t bytes);
 
-// Allocates a zero-filled T from the low heap.
+// The same block as Allocate, with its bytes left as they are; the caller
+// fills it.
+void* AllocateUnfilled(std::size_t size);
+
+// Allocates a zero-filled T from the low heap. The size is known here, so the
+// fill is a few stores in place rather than a call: records are allocated
+// one by one in the import's inner loop.
 template <typename T>
 T* New() {
-    return static_cast<T*>(Allocate(sizeof(T)));
+    constexpr std::size_t blockSize = (sizeof(T) + 7) / 8 * 8;
+    void* block = AllocateUnfilled(sizeof(T));
+    std::memset(block, 0, blockSize);
+    return static_cast<T*>(block);
 }
 
 }  // namespace kvd::lowheap

@@ -309,7 +309,7 @@ void DxfImport::StoreGroup() {
             const int i = static_cast<int>(code) - 10;
             p[i].x = Real();
             mask = static_cast<std::uint16_t>(mask | (1u << i));
-            if (i == 0) CurrentZ = 0.0L;
+            if (i == 0) CurrentZ = Real48{};
             break;
         }
         case saY:
@@ -318,7 +318,7 @@ void DxfImport::StoreGroup() {
         case saZ: {
             const std::size_t i = static_cast<std::size_t>(code - 30);
             p[i].z = Real();
-            if (i == 0 && !DxfOptions.Bit(obImportZeroZ)) CurrentZ = p[0].z;
+            if (i == 0 && !DxfOptions.Bit(obImportZeroZ)) CurrentZ = Real48::FromDouble(p[0].z);
             break;
         }
         case saReal38:
@@ -379,19 +379,19 @@ bool DxfImport::PenDiffers(double x, double y) const {
 }
 
 void DxfImport::StartAt(double x, double y) {
-    AddElement(ecStart, x, y, 0, 0, 0, 0, 0);
+    AddElementFromDoubles(ecStart, x, y, 0, 0, 0, 0, 0);
     penX = x;
     penY = y;
 }
 
 void DxfImport::LineTo(double x, double y) {
-    AddElement(ecLine, x, y, 0, 0, 0, penX, penY);
+    AddElementFromDoubles(ecLine, x, y, 0, 0, 0, penX, penY);
     penX = x;
     penY = y;
 }
 
 void DxfImport::ArcTo(unsigned code_, double x, double y, double r, double cx, double cy) {
-    AddElement(static_cast<std::uint16_t>(code_), x, y, r, cx, cy, penX, penY);
+    AddElementFromDoubles(static_cast<std::uint16_t>(code_), x, y, r, cx, cy, penX, penY);
     penX = x;
     penY = y;
 }
@@ -586,72 +586,11 @@ void DxfImport::EntityPhase() {
         CheckUserAbort();
         if (aborted_) break;
         pairPending = false;
+        // The records of the entities read so far are final: their extents
+        // are taken now, while they are still in the cache.
+        listExtents_.TakeUpTo(CurrentListHead, CurrentListTail);
         DispatchEntity();
         if (code != 0 && !ReadGroup()) break;
-    }
-}
-
-// Extents of the whole list: every end point, and the points of each arc's
-// circle at 0, 90, 180 and 270 degrees that lie on the arc (found from the
-// vectors from the centre, without angles).
-static void ExtentsOfList(const TTempElement* e) {
-    double minX = 0, minY = 0, maxX = 0, maxY = 0;
-    bool any = false;
-    auto add = [&](double x, double y) {
-        if (!any) {
-            minX = maxX = x;
-            minY = maxY = y;
-            any = true;
-            return;
-        }
-        if (x < minX) minX = x;
-        if (x > maxX) maxX = x;
-        if (y < minY) minY = y;
-        if (y > maxY) maxY = y;
-    };
-    double px = 0, py = 0;
-    for (; e; e = e->Next) {
-        const unsigned c = KindCode(e->Kind);
-        if (c >= 4) continue;  // texts, dimensions, spline points
-        const double x = FastReal48(e->X), y = FastReal48(e->Y);
-        add(x, y);
-        if (IsArcCode(c) && !e->Bulge.IsZero()) {
-            const double b = FastReal48(e->Bulge);
-            const double dx = x - px, dy = y - py;
-            const double chord = std::sqrt(dx * dx + dy * dy);
-            if (chord > 0) {
-                const double s = std::fabs(b * chord / 2);
-                const double r = std::fabs(chord / 4 * (b + 1 / b));
-                const double mx = (px + x) / 2, my = (py + y) / 2, ux = dx / chord, uy = dy / chord;
-                double cx, cy;
-                if (c == ecArcNeg) {
-                    cx = mx + (r - s) * -uy;
-                    cy = my + (r - s) * ux;
-                } else {
-                    cx = mx + (r - s) * uy;
-                    cy = my + (r - s) * -ux;
-                }
-                // Code 2 turns counter-clockwise from the start, code 3
-                // clockwise (the counter-clockwise arc from the end).
-                double ax = px - cx, ay = py - cy, bx = x - cx, by = y - cy;
-                if (c == ecArcPos) {
-                    std::swap(ax, bx);
-                    std::swap(ay, by);
-                }
-                const bool major = std::fabs(b) >= 1.0;
-                const double qx[4] = {1, 0, -1, 0}, qy[4] = {0, 1, 0, -1};
-                for (int q = 0; q < 4; ++q) {
-                    const double ad = ax * qy[q] - ay * qx[q], db = qx[q] * by - qy[q] * bx;
-                    if (major ? (ad >= 0 || db >= 0) : (ad >= 0 && db >= 0)) add(cx + r * qx[q], cy + r * qy[q]);
-                }
-            }
-        }
-        px = x;
-        py = y;
-    }
-    if (any) {
-        ExtendExtents(minX, minY);
-        ExtendExtents(maxX, maxY);
     }
 }
 
@@ -663,7 +602,8 @@ void DxfImport::FinishImport() {
         AddImportMessage("The drawing is incomplete: reading stopped at line " + std::to_string(stopLine) + " (" +
                          why + ")");
     }
-    ExtentsOfList(CurrentListHead);
+    listExtents_.TakeUpTo(CurrentListHead, CurrentListTail);
+    listExtents_.Commit();
 }
 
 void DxfImport::Run() {

@@ -104,8 +104,8 @@ void DxfImport::ExpandBlock(DxfBlock& block, const Affine& t, std::vector<const 
         if (!identity && !IsNonGeometricKind(copy.Kind) && c <= 6) {
             // Records hold the host's Y; the transform works in the file's.
             const double x = FastReal48(copy.X), y = -FastReal48(copy.Y);
-            copy.X = t.a * x + t.b * y + t.e;
-            copy.Y = -(t.c * x + t.d * y + t.f);
+            copy.X = Real48::FromDouble(t.a * x + t.b * y + t.e);
+            copy.Y = Real48::FromDouble(-(t.c * x + t.d * y + t.f));
             if (mirrored && IsArcCode(c)) {
                 copy.Bulge = -copy.Bulge.ToLongDouble();
                 copy.Kind = static_cast<std::uint16_t>((copy.Kind & ~0xFu) | (5u - c));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "exchange/dxf_pairs.h"
+#include "exchange/list_extents.h"
 #include "kvd/element.h"
 #include "kvd/real48.h"
 
@@ -191,6 +192,7 @@ private:
     bool reportInvalidCodes_;
     bool reportNow_ = false;
     bool aborted_ = false;
+    ListExtents listExtents_;
     std::uint64_t startMs_ = 0;
     std::uint32_t pairsSinceClock_ = 0;
     std::uint32_t entitiesSinceAbortCheck_ = 0;
