@@ -253,7 +253,8 @@ std::string ImportSummary(const std::string& path, const ImportResult& r) {
             s += ", x " + Number(e.minX) + ".." + Number(e.maxX) + " y " + Number(e.minY) + ".." + Number(e.maxY);
         s += r.format == ImportFormat::Hpgl ? " plotter units (0.025 mm)" : " mm";
     }
-    s += r.warnings.empty() ? ", no warnings" : ", " + std::to_string(r.warnings.size()) + " warnings";
+    if (r.warnings.empty()) s += ", no warnings";
+    else s += ", " + std::to_string(r.warnings.size()) + (r.warnings.size() == 1 ? " warning" : " warnings");
     return s;
 }
 

@@ -239,7 +239,7 @@ TEST_F(KvdhostImport, SkippedEntitiesAndDrawingsInInches) {
     // The previous import's log line is not this one's.
     KvdhostRun inches = Import(Fixture("dxf/ezdxf_inches.dxf"));
     EXPECT_EQ(inches.status, 0) << inches.out;
-    EXPECT_NE(inches.out.find("x 0..2 y -1..0 mm, 1 warnings"), std::string::npos) << inches.out;
+    EXPECT_NE(inches.out.find("x 0..2 y -1..0 mm, 1 warning\n"), std::string::npos) << inches.out;
     EXPECT_NE(inches.out.find("warning: the drawing is in inches (the info record says so) and the inch-to-mm "
                               "option is off: coordinates are taken as mm"),
               std::string::npos)
@@ -262,7 +262,7 @@ TEST_F(KvdhostImport, WarningsAreThoseOfThisImportOnly) {
                                       "21\n0\n0\nENDSEC\n0\nEOF\n";
     KvdhostRun loud = Import(Path("odd.dxf"), "--report-codes");
     EXPECT_EQ(loud.status, 0) << loud.out;
-    EXPECT_NE(loud.out.find("1 warnings"), std::string::npos) << loud.out;
+    EXPECT_NE(loud.out.find(", 1 warning\n"), std::string::npos) << loud.out;
     EXPECT_NE(loud.out.find("warning: Invalid Group Code 500"), std::string::npos) << loud.out;
     // The same folder, a file that logs nothing: the earlier warning is not repeated.
     KvdhostRun quiet = Import(Fixture("dxf/inkscape_r12.dxf"));
@@ -281,7 +281,7 @@ TEST_F(KvdhostImport, WarningsAreThoseOfThisImport) {
                                       "0\nEOF\n";
     KvdhostRun ring = Import(Path("ring.dxf"));
     EXPECT_NE(ring.out.find("inserts itself"), std::string::npos) << ring.out;
-    EXPECT_NE(ring.out.find("1 warnings"), std::string::npos) << ring.out;
+    EXPECT_NE(ring.out.find(", 1 warning\n"), std::string::npos) << ring.out;
     KvdhostRun line = Import(Path("line.dxf"));
     EXPECT_EQ(line.status, 0) << line.out;
     EXPECT_NE(line.out.find("no warnings"), std::string::npos) << line.out;
