@@ -602,6 +602,13 @@ void DxfImport::FinishImport() {
         AddImportMessage("The drawing is incomplete: reading stopped at line " + std::to_string(stopLine) + " (" +
                          why + ")");
     }
+    if (const std::uint64_t cut = pairs_.CutLines()) {
+        // The line rule keeps the first 255 characters; a number or name cut
+        // there is another one, so the reader says so.
+        AddImportMessage(std::to_string(cut) + (cut == 1 ? " line was" : " lines were") + " longer than " +
+                         std::to_string(kDxfLineLimit) + " characters and cut to that length (the first at line " +
+                         std::to_string(pairs_.FirstCutLine()) + ")");
+    }
     listExtents_.TakeUpTo(CurrentListHead, CurrentListTail);
     listExtents_.Commit();
 }

@@ -111,6 +111,7 @@ bool PairReader::Refill() {
 // the buffer: taken byte by byte.
 std::string_view PairReader::SlowLine() {
     scratch_.clear();
+    bool cut = false;
     for (;;) {
         if (pos_ >= fill_ && !Refill()) break;
         if (pos_ >= fill_) break;
@@ -118,7 +119,9 @@ std::string_view PairReader::SlowLine() {
         if (c == '\n') break;
         if (c == '\r') continue;
         if (scratch_.size() < kDxfLineLimit) scratch_.push_back(c);
+        else cut = true;
     }
+    if (cut && cutLines_++ == 0) firstCutLine_ = lines_;
     return scratch_;
 }
 

@@ -66,6 +66,9 @@ public:
     // Lines read so far; the value line of the current pair is this number.
     std::uint64_t LineNumber() const { return lines_; }
     std::uint64_t BytesConsumed() const { return consumed_ + pos_; }
+    // Lines longer than the line limit, cut to it, and the number of the first.
+    std::uint64_t CutLines() const { return cutLines_; }
+    std::uint64_t FirstCutLine() const { return firstCutLine_; }
     std::uint64_t Size() const { return size_; }
     std::size_t BufferCapacity() const { return capacity_; }
 
@@ -125,6 +128,8 @@ private:
     std::uint64_t size_ = 0;
     bool eof_ = false;
     std::uint64_t lines_ = 0;
+    std::uint64_t cutLines_ = 0;
+    std::uint64_t firstCutLine_ = 0;
     std::int64_t code_ = -1;
     std::string_view value_;
     std::string scratch_;       // a line that needed copying

@@ -205,6 +205,20 @@ TEST_F(DxfReader, TimeLimitReturnsWhatWasReadWithAWarning) {
     EXPECT_NE(r.messages.find("line "), std::string::npos) << r.messages;
 }
 
+// The line rule cuts a line at 255 characters; a number cut there is a
+// different number, so the import says how many lines were cut and where.
+TEST_F(DxfReader, CutLinesAreReported) {
+    const std::string huge = "1" + std::string(300, '0');
+    const std::string longLayer(280, 'L');
+    const auto r = Import(EntitiesFile(Pairs({{0, "LINE"}, {8, longLayer.c_str()}, {10, huge.c_str()}, {20, "0"},
+                                              {11, "1"}, {21, "1"}})));
+    EXPECT_NE(r.messages.find("2 lines were longer than 255 characters and cut to that length (the first at line "),
+              std::string::npos)
+        << r.messages;
+    const auto plain = Import(EntitiesFile(Pairs({{0, "LINE"}, {10, "1"}, {11, "2"}})));
+    EXPECT_EQ(plain.messages.find("longer than"), std::string::npos) << plain.messages;
+}
+
 TEST_F(DxfReader, InvalidGroupCodesReportedOnlyWhenAsked) {
     const std::string data =
         EntitiesFile(Pairs({{0, "LINE"}, {10, "1"}, {37, "x"}, {11, "9"}, {0, "LINE"}, {11, "2"}}));

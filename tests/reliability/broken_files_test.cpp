@@ -509,7 +509,8 @@ std::vector<NamedCase> NamedCases() {
                  Text(DoublingBlocks(60, kDxfLine)), overBudgetOrTime});
     c.push_back({dxf, "letters where a coordinate belongs", lineWithX("abc"),
                  "threw: DXF line 10: \"abc\" is not a number"});
-    c.push_back({dxf, "a coordinate of 400 digits", lineWithX(std::string(400, '9')), ""});
+    c.push_back({dxf, "a coordinate of 400 digits", lineWithX(std::string(400, '9')),
+                 "1 line was longer than 255 characters and cut to that length (the first at line 10)"});
     c.push_back({dxf, "a NUL byte inside a coordinate", lineWithX(std::string("1\0" "5", 3)),
                  "threw: DXF line 10: \"1\\x005\" is not a number"});
     c.push_back({dxf, "NUL bytes for a group code", Text(EntitiesOnly(std::string(8, '\0') + "\nLINE\n" + kDxfLine)),
