@@ -128,19 +128,6 @@ std::u16string Utf16FileName(const std::string& utf8) {
 
 long nint(long double v) { return std::lround(static_cast<double>(v)); }
 
-// The 28 characters of a continuation record, in the order the text
-// appender stored its seven parts: X, Y, Bulge, Correction, Inclination,
-// Aux, Z.
-// The 6-byte fields may hold a part as a tagged pattern (base/text_part.h).
-std::string ContinuationChars(const TTempElement& e) {
-    std::string s;
-    const std::uint32_t parts[7] = {DecodeTextPart(e.X), DecodeTextPart(e.Y), DecodeTextPart(e.Bulge),
-                                    FloatBits(e.Correction), FloatBits(e.Inclination), FloatBits(e.Aux),
-                                    DecodeTextPart(e.Z)};
-    s.append(reinterpret_cast<const char*>(parts), sizeof parts);
-    return s;
-}
-
 void SetText(TAnnotation& a, const std::string& text) {
     const std::size_t n = std::min<std::size_t>(text.size(), 255);
     a.Text[0] = static_cast<std::uint8_t>(n);
@@ -169,7 +156,7 @@ class DxfRecordSorter {
 public:
     void Take(const TTempElement& e) {
         if (pending_.continuations > 0 && e.Kind == pending_.kind) {
-            pending_.text += ContinuationChars(e);
+            AppendTextRecordBytes(e, pending_.text);
             if (--pending_.continuations == 0) Finish();
             return;
         }
