@@ -24,9 +24,11 @@ inline void ListExtents::Add(double x, double y) {
 // inside the box gathered so far, with room to spare for the rounding of its
 // quadrant points: it then adds nothing, and its centre need not be found.
 // Such an arc stays within the chord's half length plus the sagitta
-// (|bulge| times the half chord) of the chord's midpoint.
+// (|bulge| times the half chord) of the chord's midpoint. Nearly flat arcs
+// are left to the full computation: their radius, and with it the rounding
+// of the quadrant points found from the centre, grows without bound.
 inline bool ListExtents::MinorArcInside(double x0, double y0, double x1, double y1, double b) const {
-    if (!any_ || std::fabs(b) > 1.0) return false;
+    if (!any_ || std::fabs(b) > 1.0 || std::fabs(b) < 1e-6) return false;
     const double mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
     const double halfChord = (std::fabs(x1 - x0) + std::fabs(y1 - y0)) / 2;  // at least the true half chord
     const double reach = halfChord * (1 + std::fabs(b));
