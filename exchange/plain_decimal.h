@@ -4,6 +4,7 @@
 // 10^22, both exact as doubles, so one division gives the correctly rounded
 // value, the same that std::from_chars gives. Anything else is left to it.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace kvd::dxf {
@@ -17,27 +18,41 @@ inline bool ParsePlainDecimal(const char* first, const char* last, double& out) 
     const char* c = first;
     const bool negative = c != last && *c == '-';
     if (negative) ++c;
+    // The digits' value; its own decimal digits are the number's significant
+    // digits, so "at most 15 of them" is "below 10^15". Up to 19 digits in
+    // all cannot overflow it; longer numbers are looked at again below.
     std::uint64_t mantissa = 0;
-    int digits = 0;  // significant digits taken (leading zeros not counted)
     const char* intStart = c;
-    for (; c != last && static_cast<unsigned>(*c - '0') <= 9; ++c) {
+    for (; c != last && static_cast<unsigned>(*c - '0') <= 9; ++c)
         mantissa = mantissa * 10 + static_cast<unsigned>(*c - '0');
-        if (mantissa != 0) ++digits;
-    }
-    if (c == intStart) return false;  // no digit before the point
+    std::ptrdiff_t digits = c - intStart;
+    if (digits == 0) return false;  // no digit before the point
     int scale = 0;
     if (c != last) {
         if (*c != '.') return false;
         ++c;
         const char* fracStart = c;
-        for (; c != last && static_cast<unsigned>(*c - '0') <= 9; ++c) {
+        for (; c != last && static_cast<unsigned>(*c - '0') <= 9; ++c)
             mantissa = mantissa * 10 + static_cast<unsigned>(*c - '0');
-            if (mantissa != 0) ++digits;
-        }
         scale = static_cast<int>(c - fracStart);
         if (c != last || scale == 0) return false;
+        digits += scale;
     }
-    if (digits > 15 || scale > 22) return false;
+    if (digits > 19) {
+        // Long only through leading zeros ("0.000000000000000000001")? Then
+        // the value is that of the digits after them.
+        mantissa = 0;
+        bool significant = false;
+        int taken = 0;
+        for (const char* d = intStart; d != last; ++d) {
+            if (*d == '.') continue;
+            significant |= *d != '0';
+            if (!significant) continue;
+            if (++taken > 15) return false;
+            mantissa = mantissa * 10 + static_cast<unsigned>(*d - '0');
+        }
+    }
+    if (mantissa >= 1000000000000000u || scale > 22) return false;
     const double v = static_cast<double>(mantissa) / kPowersOfTen[scale];
     out = negative ? -v : v;
     return true;
