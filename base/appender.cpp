@@ -184,7 +184,10 @@ void ExtendExtentsFast(double x1, double y1, double x2, double y2) {
 // the vectors from the centre (cross products) in double precision rather
 // than on angles, which gives the bulge of BulgeFromCentre (to the 39 bits a
 // record keeps) without its trigonometry.
-[[gnu::always_inline]] inline void StampArc(TTempElement& e, double r, double cx, double cy, double prevX, double prevY, bool identity) {
+// Inlined into both entries: as a call it costs the general entry more than
+// the arc work saves.
+[[gnu::always_inline]] inline void StampArc(TTempElement& e, double r, double cx, double cy, double prevX,
+                                            double prevY, bool identity) {
     const unsigned code = KindCode(e.Kind);
     const double x1 = e.X.ToDouble(), y1 = e.Y.ToDouble();
     double bx1 = x1, by1 = y1, bx2 = x1, by2 = y1;
@@ -338,7 +341,8 @@ TTempElement* AddElement(std::uint16_t kind, long double x, long double y, long 
 TTempElement* AddElementFromDoubles(std::uint16_t kind, double x, double y, double r, double cx, double cy,
                                     double prevX, double prevY) {
     // Inches and insert transforms are worked in long double; texts and the
-    // other non-geometric kinds fill their fields the general way.
+    // other non-geometric kinds fill their fields the general way, and kinds
+    // with class bits (16 and up) keep their Y as given there.
     if (InchUnits || kind >= 16 || KindCode(kind) >= 9 || !InsertTransformIsIdentity())
         return AddElement(kind, x, y, r, cx, cy, prevX, prevY);
     // A double is exactly a long double, and its 6-byte rounding is the same
